@@ -1,0 +1,88 @@
+#include "app/MainWindow.h"
+
+#include <fstream>
+
+#include "app/Program.h"
+
+namespace qv {
+
+void InitMainWindowForm(Form& form) {
+    for (const ControlInfo& c : MainWindowControls()) {
+        switch (c.kind) {
+            case ControlKind::List: {
+                // The browser list keeps its two names in the order given.
+                bool sorted = c.id != ctl::BrowserList;
+                form.List(c.id, sorted, ListBox::Selection::Single);
+                break;
+            }
+            case ControlKind::MultiList:
+                form.List(c.id, true, ListBox::Selection::Multiple);
+                break;
+            default:
+                form.SetText(c.id, c.templateText);
+                break;
+        }
+    }
+    // The tab control: one entry per page, the selection is the current page.
+    form.List(ctl::Tabs, false, ListBox::Selection::Single);
+    form.SetCaption(kMainWindowCaption);
+    form.SetText(ctl::Status, "");
+    ShowPage(form, 0);
+}
+
+bool LoadMessageCatalogue(Form& form, const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::string lines[kCatalogueLines];
+    for (int i = 0; i < kCatalogueLines; ++i) {
+        std::string line;
+        if (!std::getline(in, line)) break;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines[i] = line;
+        int id = CatalogueLineControl(i + 1);
+        if (id != 0) form.SetText(id, line);
+    }
+    ListBox& tabs = form.List(ctl::Tabs, false, ListBox::Selection::Single);
+    tabs.BeginUpdate();
+    tabs.Clear();
+    for (int page = 0; page < kPageCount; ++page) tabs.Add(lines[45 + page]);
+    tabs.SetCurrentSelection(0);
+    tabs.EndUpdate();
+    return true;
+}
+
+void ShowPage(Form& form, int page) {
+    for (const ControlInfo& c : MainWindowControls()) {
+        if (c.page < 0) continue;
+        form.SetVisible(c.id, c.page == page);
+    }
+    ListBox& tabs = form.List(ctl::Tabs, false, ListBox::Selection::Single);
+    if (page >= 0 && page < tabs.Count() && tabs.CurrentSelection() != page) tabs.SetCurrentSelection(page);
+}
+
+void SetRunState(Program& program, const std::string& state) {
+    program.state.RunState = state;
+    program.mainWindow.GetForm().SetText(ctl::Status, state);
+}
+
+CMainWindowDlg::CMainWindowDlg(Program& program) : program_(program) { InitMainWindowForm(GetForm()); }
+
+void CMainWindowDlg::OnCommand(int id) {
+    switch (id) {
+        // Operations of later parts of the program are wired here as they come.
+        default:
+            DialogModel::OnCommand(id);
+            break;
+    }
+}
+
+void CMainWindowDlg::OnDoubleClick(int listId) {
+    (void)listId;
+    (void)program_;
+}
+
+void CMainWindowDlg::OnSelectionChange(int listId) { (void)listId; }
+
+void CMainWindowDlg::OnPageChange(int page) { ShowPage(GetForm(), page); }
+
+}  // namespace qv
