@@ -4,6 +4,7 @@
 // Program of their own with a scripted Ui and a fake clock.
 #include "app/MainWindow.h"
 #include "platform/Clock.h"
+#include "sitedb/SiteRecord.h"
 #include "state/ProgramState.h"
 #include "state/TransactionRecord.h"
 #include "ui/Ui.h"
@@ -19,6 +20,7 @@ struct Program {
     Clock& clock;
     ProgramState state;
     Transactions transactions;
+    SiteList sites;
     CMainWindowDlg mainWindow;
 
     Form& MainForm() { return mainWindow.GetForm(); }
