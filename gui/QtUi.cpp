@@ -18,7 +18,10 @@ std::map<std::string, QtUi::ViewFactory>& Registry() {
 }
 }  // namespace
 
-void QtUi::RegisterView(const std::string& kind, ViewFactory factory) { Registry()[kind] = std::move(factory); }
+bool QtUi::RegisterView(const std::string& kind, ViewFactory factory) {
+    Registry()[kind] = std::move(factory);
+    return true;
+}
 
 QString ToQtFilter(const std::string& filter) {
     QStringList parts = ToQt(filter).split(QLatin1Char('|'));

@@ -21,7 +21,9 @@ public:
 
     explicit QtUi(QWidget* owner = nullptr) : owner_(owner) {}
     void SetOwner(QWidget* owner) { owner_ = owner; }
-    static void RegisterView(const std::string& kind, ViewFactory factory);
+    // Each view file registers itself at start-up:
+    //   static const bool registered = QtUi::RegisterView("CSomethingDlg", ...);
+    static bool RegisterView(const std::string& kind, ViewFactory factory);
 
     MessageAnswer MessageBox(const std::string& text, const std::string& caption, MessageIcon icon,
                              MessageButtons buttons) override;
