@@ -1,0 +1,43 @@
+#pragma once
+// The HTTP session of one page transaction: it hands out library handles
+// configured with the session's agent name and the system's proxy settings,
+// and releases whatever is still open when it goes away.
+#include <cstdint>
+#include <curl/curl.h>
+#include <vector>
+
+namespace qv {
+
+class CPageSession {
+public:
+    // Agent name kAgentName, context value 1, the system's proxy settings
+    // (the usual proxy environment variables), no flags.
+    CPageSession();
+    virtual ~CPageSession();
+    CPageSession(const CPageSession&) = delete;
+    CPageSession& operator=(const CPageSession&) = delete;
+
+    // A new request handle: agent name set, automatic redirects off, no
+    // signals, name resolution never waited for past the handle's time-outs.
+    // nullptr when the library cannot make one. Owned by the session until
+    // CloseHandle.
+    CURL* OpenHandle();
+    // Closes and releases a handle this session opened (nullptr is ignored).
+    void CloseHandle(CURL* handle);
+
+    uint32_t Context() const { return context_; }
+
+    // Progress reports of the library; the session never switches them on.
+    virtual void OnStatusCallback(uint32_t /*context*/, uint32_t /*status*/, const void* /*info*/,
+                                  uint32_t /*length*/) {}
+
+private:
+    uint32_t context_ = 1;
+    std::vector<CURL*> open_;
+};
+
+// The number a library failure is reported with: 12,000 and above, so that
+// it can never be taken for an HTTP status (a time-out is 12002).
+uint32_t LibraryErrorNumber(CURLcode code);
+
+}  // namespace qv
