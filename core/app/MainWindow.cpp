@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "app/Program.h"
+#include "app/SmartMatch.h"
 
 namespace qv {
 
@@ -81,7 +82,13 @@ void CMainWindowDlg::OnDoubleClick(int listId) {
     (void)program_;
 }
 
-void CMainWindowDlg::OnSelectionChange(int listId) { (void)listId; }
+void CMainWindowDlg::OnSelectionChange(int listId) {
+    switch (listId) {
+        case ctl::CategorySites: ShowSiteCategories(program_); break;
+        case ctl::Categories: PickSiteCategory(program_); break;
+        default: break;
+    }
+}
 
 void CMainWindowDlg::OnPageChange(int page) { ShowPage(GetForm(), page); }
 

@@ -2,6 +2,7 @@
 // Everything program-wide in one place: the state, the slot records, the
 // main window's model, and the clock and Ui the operations use. Tests make a
 // Program of their own with a scripted Ui and a fake clock.
+#include "app/LookUpArray.h"
 #include "app/MainWindow.h"
 #include "platform/Clock.h"
 #include "sitedb/SiteRecord.h"
@@ -21,6 +22,7 @@ struct Program {
     ProgramState state;
     Transactions transactions;
     SiteList sites;
+    LookUpArray lookUpArray;
     CMainWindowDlg mainWindow;
 
     Form& MainForm() { return mainWindow.GetForm(); }
