@@ -37,7 +37,10 @@ private:
 };
 
 // The number a library failure is reported with: 12,000 and above, so that
-// it can never be taken for an HTTP status (a time-out is 12002).
+// it can never be taken for an HTTP status. The common failures keep the
+// numbers callers know (12002 time-out, 12007 name not resolved, 12029
+// cannot connect, 12030/12031 connection broken, 12152 invalid answer);
+// any other library code c becomes 12200 + c.
 uint32_t LibraryErrorNumber(CURLcode code);
 
 }  // namespace qv

@@ -1,0 +1,125 @@
+#include "net/MailJob.h"
+
+#include <cstdio>
+#include <string>
+
+#include "net/SmtpConnection.h"
+#include "net/SmtpText.h"
+
+namespace qv {
+
+namespace {
+
+// Why the exchange ended; empty while it goes on.
+class OneShot {
+public:
+    OneShot(MailJob& job, int socket, int replyMs) : job_(job), socket_(socket), replyMs_(replyMs) {}
+
+    bool Send(const std::string& text, const char* sendFailure) {
+        if (SendAll(socket_, text, replyMs_)) return true;
+        job_.Result = sendFailure;
+        return false;
+    }
+
+    // One reply, accepted when its code has the first digit `firstDigit` or
+    // equals `exactCode`; with both 0 anything counts, a closed connection too.
+    bool Expect(int firstDigit, int exactCode, const char* step, const char* receiveFailure) {
+        char reply[1024] = {};
+        long n = smtp::ReceiveReply(socket_, reply, sizeof reply, replyMs_);
+        if (n < 0 || (n == 0 && (firstDigit || exactCode))) {
+            job_.Result = receiveFailure;
+            return false;
+        }
+        std::string text(reply, static_cast<std::size_t>(n));
+        int code = smtp::ReplyCode(text);
+        bool accepted = (!firstDigit && !exactCode) || (exactCode && code == exactCode) ||
+                        (firstDigit && code / 100 == firstDigit);
+        if (accepted) return true;
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+        for (char& c : text)
+            if (c == '\r' || c == '\n') c = ' ';
+        job_.Result = std::string("Server refused ") + step + ": " + text;
+        return false;
+    }
+
+private:
+    MailJob& job_;
+    int socket_;
+    int replyMs_;
+};
+
+bool Exchange(MailJob& job, int socket, int replyMs) {
+    // The greeting: only "220" lets the exchange go on.
+    char reply[1024] = {};
+    long n = smtp::ReceiveReply(socket, reply, sizeof reply - 1, replyMs);
+    if (n < 0) {
+        job.Result = "Didn't receive response.";
+        return false;
+    }
+    int code = 0;
+    if (std::sscanf(reply, "%d", &code) != 1) code = 0;
+    if (code != 220) {
+        char text[1200];
+        std::snprintf(text, sizeof text, "Couldn't decode response %s %d.", reply, code);
+        job.Result = text;
+        return false;
+    }
+
+    OneShot shot(job, socket, replyMs);
+    const std::string from = smtp::OneLine(job.From.view());
+    const std::string to = smtp::OneLine(job.To.view());
+    if (!shot.Send("HELO " + LocalHostName(80) + "\r\n", "Couldn't send HELO.")) return false;
+    if (!shot.Expect(2, 0, "HELO", "Didn't receive HELO response.")) return false;
+    if (!shot.Send("MAIL FROM:<" + from + ">\r\n", "Couldn't send MAILFROM.")) return false;
+    if (!shot.Expect(2, 0, "MAIL FROM", "Didn't get MAILFROM response.")) return false;
+    if (!shot.Send("RCPT TO:<" + to + ">\r\n", "Couldn't send RCPT TO.")) return false;
+    if (!shot.Expect(2, 0, "RCPT TO", "Didn't receive RCPT TO response.")) return false;
+    if (!shot.Send("DATA\r\n", "Couldn't send DATA.")) return false;
+    if (!shot.Expect(0, 354, "DATA", "Didn't get DATA response.")) return false;
+
+    // Header lines, an empty line, the body with its line ends and leading
+    // dots made safe, and the end mark.
+    std::string text = "From: " + from + "\r\nSubject: " + smtp::OneLine(job.Subject.view()) + "\r\n\r\n";
+    text += smtp::StuffDots(job.Body ? job.Body : "");
+    text += "\r\n\r\n.\r\n";
+    if (!shot.Send(text, "Couldn't send BODY.")) return false;
+    if (!shot.Expect(2, 0, "BODY", "Didn't get BODY response.")) return false;
+    if (!shot.Send("QUIT\r\n", "Couldn't send QUIT.")) return false;
+    if (!shot.Expect(0, 0, "QUIT", "Didn't receive QUIT response.")) return false;
+    return true;
+}
+
+}  // namespace
+
+void ResetMailJob(MailJob& job) {
+    job.Subject.Clear();
+    job.To.Clear();
+    job.From.Clear();
+    job.Server.Clear();
+    job.Result.Clear();
+    job.Sent = 1;
+}
+
+void SendMailOnce(MailJob& job, SocketTimeouts timeouts) {
+    std::string host;
+    uint16_t port = 25;
+    int socket = kUnknownHost;
+    if (SplitMailServer(job.Server.str(), host, port)) socket = OpenClientSocket(port, host, timeouts);
+    if (socket < 0) {
+        char text[400];
+        if (socket == kNoSocket)
+            std::snprintf(text, sizeof text, "Couldn't Create Socket");
+        else
+            std::snprintf(text, sizeof text, socket == kUnknownHost ? "Unknown Host %s" : "Couldn't Connect To %s",
+                          job.Server.c_str());
+        job.Result = text;
+        job.Sent = 0;
+        return;
+    }
+    bool ok = Exchange(job, socket, timeouts.replyMs);
+    CloseClientSocket(socket);
+    if (ok) job.Result.Clear();
+    job.Sent = ok ? 1 : 0;
+}
+
+}  // namespace qv
