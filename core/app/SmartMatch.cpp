@@ -6,6 +6,7 @@
 #include "app/LookUpArray.h"
 #include "app/MainWindowLayout.h"
 #include "app/Program.h"
+#include "submit/CategoryMatchDlg.h"
 
 namespace qv {
 
@@ -49,10 +50,21 @@ DirectMatch MatchDirectly(SiteRecord& site, const std::string& keyword) {
     return DirectMatch::NoEndMarker;
 }
 
+// The last resort: the category chooser.
 CategoryOutcome AskUser(Program& program, SiteRecord& site) {
-    // Until the category chooser is in, the site goes without a category.
-    (void)program;
-    (void)site;
+    CCategoryMatchDlg dialog;
+    dialog.SiteName = site.Name();
+    dialog.Choices = CategoryValues(site);
+    const int result = program.ui.RunModal(dialog);
+    if (result == IDOK) {
+        // The chooser hands back the chosen text, "NULL" when none was selected.
+        site.PickedCategory = dialog.SiteName;
+        return CategoryOutcome::Picked;
+    }
+    site.PickedCategory = "NULL";
+    if (dialog.CancelCode == CCategoryMatchDlg::kCancelSubmission) return CategoryOutcome::CancelSubmission;
+    if (dialog.CancelCode == CCategoryMatchDlg::kRemoveSite) return CategoryOutcome::RemoveSite;
+    // Closed some other way: the site goes without a category.
     return CategoryOutcome::Picked;
 }
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "MatchFixture.h"
 #include "app/CaptureProfile.h"
+#include "submit/CategoryMatchDlg.h"
 #include "submit/RequestBuilder.h"
 
 namespace qv {
@@ -324,6 +325,115 @@ TEST_F(RequestBuilderTest, ACategoryListWithoutEndMarkerDropsTheSite) {
     EXPECT_EQ(0, form.List(ctl::ChosenSites).Count());
     EXPECT_EQ((std::vector<std::string>{"Broken One", "Broken Two"}), form.List(ctl::AvailableSites).Items());
     EXPECT_TRUE(program.sites[0].RequestBody.empty());
+}
+
+struct ChooserCase {
+    const char* what;
+    std::function<int(CCategoryMatchDlg&)> answer;
+    int result;
+    std::string picked;
+    std::string body;  // of the POST request; "" when none is built
+    int complex;
+    bool stillChosen;
+};
+
+// Smart match off, no default, no earlier pick: the chooser decides.
+TEST_F(RequestBuilderTest, ActsOnEveryAnswerOfTheCategoryChooser) {
+    auto select = [](const char* category) {
+        return [category](CCategoryMatchDlg& d) {
+            d.Categories().SetCurrentSelection(d.Categories().FindExact(category));
+            d.OnDoubleClick(cmc::CategoryList);
+            return 0;
+        };
+    };
+    const ChooserCase cases[] = {
+        {"a category double-clicked", select("Pets"), kRequestBuilt, "Pets", "cat=Pets", 1, true},
+        {"a category with blanks", select("Farm Animals"), kRequestBuilt, "Farm Animals", "cat=Farm+Animals",
+         1, true},
+        {"Enter with nothing selected",
+         [](CCategoryMatchDlg& d) {
+             d.OnCommand(IDOK);
+             return 0;
+         },
+         kRequestBuilt, "NULL", "cat=NULL", 0, true},
+        {"Cancel Submission",
+         [](CCategoryMatchDlg& d) {
+             d.OnCommand(cmc::CancelSubmission);
+             return 0;
+         },
+         kRequestCancelled, "NULL", "", 1, true},
+        {"Escape",
+         [](CCategoryMatchDlg& d) {
+             d.OnCommand(IDCANCEL);
+             return 0;
+         },
+         kRequestCancelled, "NULL", "", 1, true},
+        {"Remove Site",
+         [](CCategoryMatchDlg& d) {
+             d.OnCommand(cmc::RemoveSite);
+             return 0;
+         },
+         kRequestDropSite, "NULL", "", 1, false},
+        {"closed some other way", [](CCategoryMatchDlg&) { return 7; }, kRequestBuilt, "NULL", "cat=NULL", 0,
+         true},
+    };
+    for (const ChooserCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        program.sites.Clear();
+        for (int id : {ctl::ChosenSites, ctl::CategorySites, ctl::AvailableSites, ctl::Categories})
+            form.List(id).Clear();
+        ui.modalKinds.clear();
+        SiteRecord& site = AddSite("Pet Directory");
+        SetCategories(site, "cat", {"Pets", "Farm Animals", "Business"});
+        AddSite("Other Site");
+        Choose(site);
+        form.List(ctl::ChosenSites).Add("Other Site");
+        form.List(ctl::AvailableSites).Add("Pet Directory Plus");
+        std::string caption;
+        std::vector<std::string> listed;
+        ui.QueueDialog([&](DialogModel& m) {
+            auto& d = static_cast<CCategoryMatchDlg&>(m);
+            caption = d.GetForm().Caption();
+            listed = d.Categories().Items();
+            return c.answer(d);
+        });
+
+        EXPECT_EQ(c.result, BuildSiteRequest(program, site));
+        EXPECT_EQ((std::vector<std::string>{"CCategoryMatchDlg"}), ui.modalKinds);
+        EXPECT_EQ("A Match Couldn't Be Found for: Pet Directory", caption);
+        EXPECT_EQ((std::vector<std::string>{"Business", "Farm Animals", "Pets"}), listed);
+        EXPECT_EQ(c.picked, site.PickedCategory);
+        EXPECT_EQ(c.body, site.RequestBody);
+        EXPECT_EQ(c.complex, site.Complex);
+        const ListBox& chosen = form.List(ctl::ChosenSites);
+        const ListBox& available = form.List(ctl::AvailableSites);
+        if (c.stillChosen) {
+            EXPECT_EQ((std::vector<std::string>{"Other Site", "Pet Directory"}), chosen.Items());
+            EXPECT_EQ(1, form.List(ctl::CategorySites).Count());
+            EXPECT_EQ(1, available.Count());
+        } else {
+            EXPECT_EQ((std::vector<std::string>{"Other Site"}), chosen.Items());
+            EXPECT_EQ(0, form.List(ctl::CategorySites).Count());
+            EXPECT_EQ((std::vector<std::string>{"Pet Directory", "Pet Directory Plus"}), available.Items());
+        }
+    }
+}
+
+TEST_F(RequestBuilderTest, LeavingASiteOutTwiceChangesNothingMore) {
+    SiteRecord& site = AddSite("Pet Directory");
+    SetCategories(site, "cat", {"Pets", "Business"});
+    Choose(site);
+    ListBox& categorySites = form.List(ctl::CategorySites);
+    categorySites.SetCurrentSelection(0);
+    program.mainWindow.OnSelectionChange(ctl::CategorySites);
+    ASSERT_EQ(2, form.List(ctl::Categories).Count());
+
+    LeaveSiteOut(program, "Pet Directory");
+    LeaveSiteOut(program, "Pet Directory");
+    EXPECT_EQ(0, form.List(ctl::ChosenSites).Count());
+    EXPECT_EQ(0, categorySites.Count());
+    EXPECT_EQ(0, form.List(ctl::Categories).Count());
+    EXPECT_EQ((std::vector<std::string>{"Pet Directory"}), form.List(ctl::AvailableSites).Items());
 }
 
 TEST(FormEscapeTest, EscapesOnlyWhatWouldBreakAFormValue) {
