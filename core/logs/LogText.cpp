@@ -74,7 +74,12 @@ std::string CutToBytes(std::string_view text, std::size_t maxBytes) {
     if (start > 0) {
         std::size_t lead = start - 1;
         std::size_t length = SequenceLength(static_cast<unsigned char>(text[lead]));
-        if (length > 1 && lead + length > cut) cut = lead;
+        // Only a well-formed sequence counts as one character; text in a
+        // single-byte code page is cut by bytes.
+        bool whole = length > 1 && lead + length <= text.size();
+        for (std::size_t i = lead + 1; whole && i < lead + length; ++i)
+            whole = IsContinuationByte(static_cast<unsigned char>(text[i]));
+        if (whole && lead + length > cut) cut = lead;
     }
     return std::string(text.substr(0, cut));
 }
