@@ -36,8 +36,12 @@ public:
                         (firstDigit && code / 100 == firstDigit);
         if (accepted) return true;
         while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-        for (char& c : text)
-            if (c == '\r' || c == '\n') c = ' ';
+        std::string quoted;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+            quoted.push_back(text[i] == '\r' || text[i] == '\n' ? ' ' : text[i]);
+        }
+        text = quoted;
         job_.Result = std::string("Server refused ") + step + ": " + text;
         return false;
     }
