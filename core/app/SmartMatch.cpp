@@ -11,8 +11,6 @@
 namespace qv {
 
 namespace {
-constexpr int kMaxCategoryEntries = 300;
-
 std::string Upper(std::string text) {
     for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return text;
@@ -20,16 +18,11 @@ std::string Upper(std::string text) {
 
 // Equal to `word` or the beginning of it, case ignored.
 bool BeginsWord(std::string_view word, const std::string& text) {
-    if (text.size() > word.size()) return false;
-    for (size_t i = 0; i < text.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(word[i])) !=
-            std::toupper(static_cast<unsigned char>(text[i])))
-            return false;
-    return true;
+    return StartsWithNoCase(std::string(word), text);
 }
 
 int StoredEntries(const SiteRecord& site) {
-    return std::min(static_cast<int>(site.Categories.size()), kMaxCategoryEntries);
+    return std::min(static_cast<int>(site.Categories.size()), kCategoryCount);
 }
 
 enum class DirectMatch { Found, None, NoEndMarker };

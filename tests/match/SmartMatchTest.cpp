@@ -1,5 +1,6 @@
 #include "MatchFixture.h"
 #include "app/SmartMatch.h"
+#include "submit/CategoryMatchDlg.h"
 
 namespace qv {
 namespace {
@@ -98,6 +99,26 @@ TEST_F(SmartMatchTest, WithoutTheSmartMatchBoxOnlyDefaultAndHandPickCount) {
     EXPECT_EQ("Pets", site.PickedCategory);
 }
 
+TEST_F(SmartMatchTest, TheChooserIsAskedOnlyWhenNothingElseDecides) {
+    V(0) = "zzqx";
+    SiteRecord& site = AddSite("Dir");
+    SetCategories(site, "cat", {"Business", "Pets"});
+    ui.QueueDialog([](DialogModel& m) {
+        auto& d = static_cast<CCategoryMatchDlg&>(m);
+        d.Categories().SetCurrentSelection(d.Categories().FindExact("Pets"));
+        d.OnCommand(IDOK);
+        return 0;
+    });
+    EXPECT_EQ(CategoryOutcome::Picked, ChooseCategory(program, site));
+    EXPECT_EQ("Pets", site.PickedCategory);
+    EXPECT_EQ(1u, ui.modalKinds.size());
+
+    // Its answer is the earlier pick of the next decision.
+    EXPECT_EQ(CategoryOutcome::Picked, ChooseCategory(program, site));
+    EXPECT_EQ("Pets", site.PickedCategory);
+    EXPECT_EQ(1u, ui.modalKinds.size());
+}
+
 TEST_F(SmartMatchTest, LookUpCategoryClearsThePickWhenNothingFits) {
     SiteRecord& site = AddSite("Dir");
     SetCategories(site, "cat", {"Aircraft Parts", "Pets"});
@@ -107,7 +128,7 @@ TEST_F(SmartMatchTest, LookUpCategoryClearsThePickWhenNothingFits) {
     EXPECT_FALSE(LookUpCategory(program.lookUpArray, site, "plane"));
     EXPECT_EQ("NULL", site.PickedCategory);
     EXPECT_FALSE(LookUpCategory(program.lookUpArray, site, "cockpit"));
-    EXPECT_TRUE(LookUpCategory(program.lookUpArray, site, "Pets") == false);
+    EXPECT_FALSE(LookUpCategory(program.lookUpArray, site, "Pets"));
 
     SetCategories(site, "cat", {"Pets", "AIRCRAFT"});
     EXPECT_TRUE(LookUpCategory(program.lookUpArray, site, "Fuselage"));
