@@ -20,6 +20,9 @@ public:
     bool Running();
     // SIGTERM, then SIGKILL when it has not ended within a few seconds.
     void Stop();
+    // SIGTERM and a wait of at most `timeoutMs`: the exit status, or -1 when
+    // the process had to be killed or did not exit normally.
+    int Terminate(int timeoutMs);
 
 private:
     pid_t pid_ = -1;

@@ -1,0 +1,116 @@
+#include "PracticeCommon.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <poll.h>
+#include <sys/socket.h>
+
+namespace practice {
+
+void StopSignal::Stop() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+}
+
+bool StopSignal::Sleep(int64_t ms) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return !changed_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stopping_.load(); });
+}
+
+std::string NowText() {
+    std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    char text[64];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    return text;
+}
+
+void Recorder::Record(const std::string& title, const std::string& text) {
+    std::string block = "==== " + title + "\n" + text;
+    if (!text.empty() && text.back() != '\n') block += "\n";
+    block += "==== end\n\n";
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (std::FILE* file = std::fopen(logPath_.c_str(), "ab")) {
+        std::fwrite(block.data(), 1, block.size(), file);
+        std::fclose(file);
+    }
+}
+
+void Recorder::Print(const std::string& line) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::fputs((line + "\n").c_str(), stdout);
+    std::fflush(stdout);
+}
+
+bool Connection::Fill() {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kIdleLimitMs);
+    while (!stop_.Stopping()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        pollfd entry{fd_, POLLIN, 0};
+        int rc = ::poll(&entry, 1, 200);
+        if (rc < 0 && errno != EINTR) return false;
+        if (rc <= 0) continue;
+        char chunk[8192];
+        ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        buffer_.append(chunk, static_cast<std::size_t>(n));
+        return true;
+    }
+    return false;
+}
+
+bool Connection::ReadUntil(std::string_view terminator, std::size_t limit, std::string& out) {
+    for (;;) {
+        std::size_t at = buffer_.find(terminator);
+        if (at != std::string::npos && at + terminator.size() <= limit) {
+            out = buffer_.substr(0, at + terminator.size());
+            buffer_.erase(0, out.size());
+            return true;
+        }
+        if (buffer_.size() > limit || !Fill()) return false;
+    }
+}
+
+bool Connection::ReadBytes(std::size_t count, std::string& out) {
+    while (buffer_.size() < count)
+        if (!Fill()) return false;
+    out = buffer_.substr(0, count);
+    buffer_.erase(0, count);
+    return true;
+}
+
+bool Connection::StartsWith(std::string_view prefix) {
+    while (buffer_.size() < prefix.size()) {
+        if (buffer_.compare(0, buffer_.size(), prefix.substr(0, buffer_.size())) != 0) return false;
+        if (!Fill()) return false;
+    }
+    return buffer_.compare(0, prefix.size(), prefix) == 0;
+}
+
+bool Connection::Send(std::string_view data) {
+    std::size_t sent = 0;
+    while (sent < data.size() && !stop_.Stopping()) {
+        pollfd entry{fd_, POLLOUT, 0};
+        int rc = ::poll(&entry, 1, kIdleLimitMs);
+        if (rc <= 0) {
+            if (rc < 0 && errno == EINTR) continue;
+            return false;
+        }
+        ssize_t n = ::send(fd_, data.data() + sent, data.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n < 0) {
+            if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
+            return false;
+        }
+        sent += static_cast<std::size_t>(n);
+    }
+    return sent == data.size();
+}
+
+}  // namespace practice

@@ -1,0 +1,17 @@
+#pragma once
+// The two sides of the practice server; each serves one connection.
+#include <cstdint>
+
+#include "PracticeCommon.h"
+
+namespace practice {
+
+struct HttpSettings {
+    uint16_t port = 8642;    // the port this server answers on, for redirects
+    int64_t slowMs = 120000;  // how long the slow targets keep the client waiting
+};
+
+void ServeHttp(Connection& connection, const HttpSettings& settings, Recorder& recorder, StopSignal& stop);
+void ServeSmtp(Connection& connection, Recorder& recorder);
+
+}  // namespace practice

@@ -1,0 +1,222 @@
+// qv-practice: practice targets on 127.0.0.1 for new users and for the
+// end-to-end tests. HTTP forms that answer, redirect, fail or dawdle, a
+// keyword search, a small web site, and an SMTP sink; every request and mail
+// is recorded in the log file and announced on standard output.
+#include <arpa/inet.h>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <list>
+#include <memory>
+#include <netinet/in.h>
+#include <poll.h>
+#include <string>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+#include "PracticeSides.h"
+
+namespace {
+
+using namespace practice;
+
+constexpr int kMaxConnections = 256;
+
+int wakePipe[2] = {-1, -1};
+
+void OnSignal(int) {
+    int saved = errno;
+    char byte = 1;
+    [[maybe_unused]] ssize_t n = ::write(wakePipe[1], &byte, 1);
+    errno = saved;
+}
+
+struct Options {
+    int httpPort = 8642;
+    int smtpPort = 2525;
+    int64_t slowMs = 120000;
+    std::string logPath = "practice-log.txt";
+};
+
+void Usage(std::FILE* to) {
+    std::fputs(
+        "usage: qv-practice [--http-port N] [--smtp-port N] [--slow-ms MS] [--log FILE]\n"
+        "  Serves the practice targets on 127.0.0.1 (HTTP 8642, SMTP 2525 unless told;\n"
+        "  0 picks free ports) and records every request and mail in FILE\n"
+        "  (practice-log.txt in the working directory unless told). The first line\n"
+        "  printed names the ports: \"HTTP 127.0.0.1:N SMTP 127.0.0.1:M\".\n"
+        "  Stops on Ctrl+C (SIGINT) or SIGTERM.\n",
+        to);
+}
+
+bool ParseNumber(const char* text, int64_t low, int64_t high, int64_t& value) {
+    if (!text || !*text) return false;
+    char* end = nullptr;
+    errno = 0;
+    long long parsed = std::strtoll(text, &end, 10);
+    if (errno != 0 || *end != '\0' || parsed < low || parsed > high) return false;
+    value = parsed;
+    return true;
+}
+
+bool ParseOptions(int argc, char** argv, Options& options) {
+    for (int i = 1; i < argc; ++i) {
+        std::string name = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        int64_t number = 0;
+        if (name == "--help" || name == "-h") {
+            Usage(stdout);
+            std::exit(0);
+        } else if (name == "--http-port" && ParseNumber(value, 0, 65535, number)) {
+            options.httpPort = static_cast<int>(number);
+        } else if (name == "--smtp-port" && ParseNumber(value, 0, 65535, number)) {
+            options.smtpPort = static_cast<int>(number);
+        } else if (name == "--slow-ms" && ParseNumber(value, 0, 24LL * 3600 * 1000, number)) {
+            options.slowMs = number;
+        } else if (name == "--log" && value && *value) {
+            options.logPath = value;
+        } else {
+            std::fprintf(stderr, "qv-practice: bad option or value: %s\n", name.c_str());
+            return false;
+        }
+        ++i;
+    }
+    return true;
+}
+
+// Listens on 127.0.0.1 only; returns the socket and the port it got.
+int Listen(int port, uint16_t& bound) {
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    int yes = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 128) != 0) {
+        int saved = errno;
+        ::close(fd);
+        errno = saved;
+        return -1;
+    }
+    socklen_t length = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    bound = ntohs(address.sin_port);
+    return fd;
+}
+
+// One connection's thread; finished ones are collected by the accept loop.
+struct Worker {
+    int fd = -1;
+    std::atomic<bool> done{false};
+    std::thread thread;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!ParseOptions(argc, argv, options)) {
+        Usage(stderr);
+        return 2;
+    }
+    if (::pipe2(wakePipe, O_CLOEXEC) != 0) {
+        std::perror("qv-practice: pipe");
+        return 1;
+    }
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGINT, &action, nullptr);
+    ::sigaction(SIGTERM, &action, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    uint16_t httpPort = 0, smtpPort = 0;
+    int httpFd = Listen(options.httpPort, httpPort);
+    if (httpFd < 0) {
+        std::fprintf(stderr, "qv-practice: cannot listen on 127.0.0.1:%d: %s\n", options.httpPort, std::strerror(errno));
+        return 1;
+    }
+    int smtpFd = Listen(options.smtpPort, smtpPort);
+    if (smtpFd < 0) {
+        std::fprintf(stderr, "qv-practice: cannot listen on 127.0.0.1:%d: %s\n", options.smtpPort, std::strerror(errno));
+        ::close(httpFd);
+        return 1;
+    }
+
+    StopSignal stop;
+    Recorder recorder(options.logPath);
+    HttpSettings http{httpPort, options.slowMs};
+    recorder.Print("HTTP 127.0.0.1:" + std::to_string(httpPort) + " SMTP 127.0.0.1:" + std::to_string(smtpPort));
+
+    std::list<std::unique_ptr<Worker>> workers;
+    auto collect = [&workers] {
+        for (auto it = workers.begin(); it != workers.end();) {
+            if ((*it)->done.load()) {
+                (*it)->thread.join();
+                ::close((*it)->fd);
+                it = workers.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    };
+
+    for (;;) {
+        pollfd entries[3] = {{wakePipe[0], POLLIN, 0}, {httpFd, POLLIN, 0}, {smtpFd, POLLIN, 0}};
+        int rc = ::poll(entries, 3, 1000);
+        collect();
+        if (rc < 0 && errno != EINTR) break;
+        if (rc <= 0) continue;
+        if (entries[0].revents) break;
+        for (int side = 1; side <= 2; ++side) {
+            if (!(entries[side].revents & POLLIN)) continue;
+            sockaddr_in peer{};
+            socklen_t length = sizeof peer;
+            int fd = ::accept4(entries[side].fd, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_CLOEXEC);
+            if (fd < 0) continue;
+            if (workers.size() >= kMaxConnections) {
+                ::close(fd);
+                continue;
+            }
+            char address[INET_ADDRSTRLEN] = {};
+            ::inet_ntop(AF_INET, &peer.sin_addr, address, sizeof address);
+            std::string name = std::string(address) + ":" + std::to_string(ntohs(peer.sin_port));
+            auto worker = std::make_unique<Worker>();
+            Worker* w = worker.get();
+            w->fd = fd;
+            bool isHttp = side == 1;
+            try {
+                w->thread = std::thread([w, name, isHttp, &http, &recorder, &stop] {
+                    Connection connection(w->fd, name, stop);
+                    if (isHttp) ServeHttp(connection, http, recorder, stop);
+                    else ServeSmtp(connection, recorder);
+                    ::shutdown(w->fd, SHUT_RDWR);
+                    w->done = true;
+                });
+            } catch (...) {
+                ::close(fd);
+                continue;
+            }
+            workers.push_back(std::move(worker));
+        }
+    }
+
+    // Stop: end every wait, cut every connection, and wait for the threads.
+    stop.Stop();
+    ::close(httpFd);
+    ::close(smtpFd);
+    for (auto& w : workers) ::shutdown(w->fd, SHUT_RDWR);
+    for (auto& w : workers) {
+        w->thread.join();
+        ::close(w->fd);
+    }
+    recorder.Print("Stopped");
+    return 0;
+}
