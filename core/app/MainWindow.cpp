@@ -4,6 +4,7 @@
 
 #include "app/Program.h"
 #include "app/SmartMatch.h"
+#include "sitedb/SiteSelection.h"
 
 namespace qv {
 
@@ -71,6 +72,10 @@ CMainWindowDlg::CMainWindowDlg(Program& program) : program_(program) { InitMainW
 void CMainWindowDlg::OnCommand(int id) {
     switch (id) {
         // Operations of later parts of the program are wired here as they come.
+        case ctl::AddSelected: AddSelectedSites(program_); break;
+        case ctl::AddAll: AddAllSites(program_); break;
+        case ctl::RemoveSelected: RemoveSelectedSites(program_); break;
+        case ctl::RemoveAll: RemoveAllSites(program_); break;
         default:
             DialogModel::OnCommand(id);
             break;
@@ -78,8 +83,11 @@ void CMainWindowDlg::OnCommand(int id) {
 }
 
 void CMainWindowDlg::OnDoubleClick(int listId) {
-    (void)listId;
-    (void)program_;
+    switch (listId) {
+        case ctl::AvailableSites: AddSelectedSites(program_); break;
+        case ctl::ChosenSites: RemoveSelectedSites(program_); break;
+        default: break;
+    }
 }
 
 void CMainWindowDlg::OnSelectionChange(int listId) {

@@ -14,6 +14,13 @@ bool SiteList::Add(std::unique_ptr<SiteRecord> record) {
     return true;
 }
 
+std::unique_ptr<SiteRecord> SiteList::TakeFirst() {
+    if (records_.empty()) return nullptr;
+    std::unique_ptr<SiteRecord> first = std::move(records_.front());
+    records_.erase(records_.begin());
+    return first;
+}
+
 SiteRecord* SiteList::Find(const std::string& name) {
     for (auto& r : records_)
         if (r->Name() == name) return r.get();

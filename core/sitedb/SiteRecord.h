@@ -53,6 +53,8 @@ public:
     // Takes the record; false (and the record is dropped) when the list is full.
     bool Add(std::unique_ptr<SiteRecord> record);
     void Clear() { records_.clear(); }
+    // Removes the first record from the list and hands it over; nullptr when empty.
+    std::unique_ptr<SiteRecord> TakeFirst();
     // First record whose name equals `name` exactly; nullptr when none.
     SiteRecord* Find(const std::string& name);
 
