@@ -2,13 +2,17 @@
 
 namespace qv {
 
+CCategoryMatchDlg::CCategoryMatchDlg() {
+    Form& f = GetForm();
+    f.SetText(cmc::CancelSubmission, "Cancel Submission");
+    f.SetText(cmc::RemoveSite, "Remove Site");
+    f.SetText(cmc::Help, "HELP!");
+}
+
 void CCategoryMatchDlg::OnInitDialog() {
     CancelCode = 0;
     Form& f = GetForm();
     f.SetCaption("A Match Couldn't Be Found for: " + SiteName);
-    f.SetText(cmc::CancelSubmission, "Cancel Submission");
-    f.SetText(cmc::RemoveSite, "Remove Site");
-    f.SetText(cmc::Help, "HELP!");
     ListBox& list = Categories();
     list.BeginUpdate();
     list.Clear();

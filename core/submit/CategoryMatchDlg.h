@@ -23,6 +23,7 @@ public:
     static constexpr int kCancelSubmission = 10;
     static constexpr int kRemoveSite = 11;
 
+    CCategoryMatchDlg();
     std::string Kind() const override { return "CCategoryMatchDlg"; }
 
     // Set by the caller: the site's name. After OK it holds the chosen
