@@ -61,6 +61,11 @@ void ChildProcess::Stop() {
 int ChildProcess::Terminate(int timeoutMs) {
     if (pid_ <= 0) return -1;
     kill(pid_, SIGTERM);
+    return Wait(timeoutMs);
+}
+
+int ChildProcess::Wait(int timeoutMs) {
+    if (pid_ <= 0) return -1;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (std::chrono::steady_clock::now() < deadline) {
         int status = 0;

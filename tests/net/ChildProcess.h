@@ -20,6 +20,9 @@ public:
     bool Running();
     // SIGTERM, then SIGKILL when it has not ended within a few seconds.
     void Stop();
+    // Waits at most `timeoutMs` for the process to end by itself: its exit
+    // status, or -1 (it was then killed).
+    int Wait(int timeoutMs);
     // SIGTERM and a wait of at most `timeoutMs`: the exit status, or -1 when
     // the process had to be killed or did not exit normally.
     int Terminate(int timeoutMs);
