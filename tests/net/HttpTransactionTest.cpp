@@ -9,6 +9,7 @@
 #include "TestServer.h"
 #include "net/HttpTransaction.h"
 #include "platform/Clock.h"
+#include "platform/Thread.h"
 #include "state/TransactionRecord.h"
 
 namespace qv {
@@ -396,27 +397,46 @@ TEST_F(HttpTransactionTest, PagesAppendToWhatTheFieldHolds) {
     EXPECT_EQ("kept more", record->HTTP_PAGE.str());
 }
 
-TEST_F(HttpTransactionTest, ThirtyTransactionsRunAtOnce) {
+struct WorkerArgument {
+    TransactionRecord* record;
+    Clock* clock;
+    std::atomic<int> done{0};
+};
+
+void RunOnWorker(void* argument) {
+    auto* w = static_cast<WorkerArgument*>(argument);
+    RunHttpTransaction(*w->record, "", *w->clock);
+    w->done = 1;
+}
+
+// Thirty workers at once, each on a thread with the stack a submission
+// worker asks for.
+TEST_F(HttpTransactionTest, ThirtyTransactionsRunAtOnceOnWorkerThreads) {
     HttpTestServer server([](const ReceivedRequest& r) { return HttpResponse(200, "", "<i>page</i> " + r.target); });
-    constexpr int kThreads = 30;
     auto records = std::make_unique<Transactions>();
-    std::vector<std::thread> threads;
     SystemClock real;
-    for (int i = 0; i < kThreads; ++i) {
+    std::vector<std::unique_ptr<WorkerArgument>> arguments;
+    std::vector<ThreadHandle> threads;
+    for (int i = 0; i < kSlotCount; ++i) {
         TransactionRecord& r = (*records)[i];
         ResetHttpPart(r);
         r.HTTP_URL = server.Url("/submit/t" + std::to_string(i));
         r.HTTP_METHOD = i % 2 ? "POST" : "GET";
         r.HTTP_POSTDATA = "n=" + std::to_string(i);
         r.HTTP_READPAGE = 1;
-        threads.emplace_back([&r, &real] { RunHttpTransaction(r, "", real); });
+        arguments.push_back(std::make_unique<WorkerArgument>());
+        arguments.back()->record = &r;
+        arguments.back()->clock = &real;
+        threads.push_back(StartThread(100000, RunOnWorker, arguments.back().get()));
+        ASSERT_TRUE(threads.back().Valid());
     }
-    for (std::thread& t : threads) t.join();
-    for (int i = 0; i < kThreads; ++i) {
+    for (ThreadHandle& t : threads) t.Join();
+    for (int i = 0; i < kSlotCount; ++i) {
+        EXPECT_EQ(1, arguments[static_cast<std::size_t>(i)]->done.load());
         EXPECT_EQ(200u, (*records)[i].HTTP_HTTP_RC) << i;
         EXPECT_EQ("page /submit/t" + std::to_string(i), (*records)[i].HTTP_PAGE.str());
     }
-    EXPECT_EQ(static_cast<std::size_t>(kThreads), server.Requests().size());
+    EXPECT_EQ(static_cast<std::size_t>(kSlotCount), server.Requests().size());
 }
 
 TEST(RemoveMarkup, KeepsTheInTagStateAcrossPieces) {
