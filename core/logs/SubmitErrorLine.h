@@ -10,9 +10,9 @@ struct TransactionRecord;
 
 // Called by the run driver for every collected slot, after it has set the
 // control block's Result, Status and ResultRow. Judges the record
-// (TransactionSucceeded); on failure sets Control.Success to 0 and writes the
-// error line with its detail text to Control.ErrorLogFile. The row goes to
-// Control.SubmitLogFile.
+// (TransactionSucceeded); on failure sets Control.Success to 0, turns a
+// success row into the failure row, and writes the error line with its
+// detail text to Control.ErrorLogFile. The row goes to Control.SubmitLogFile.
 void WriteSubmitErrorLine(const ProgramState& state, TransactionRecord& record, Clock& clock);
 
 }  // namespace qv

@@ -167,6 +167,14 @@ TEST_F(WriteSubmitErrorLineTest, AFailureGetsItsRowAndAnErrorLineWhoseAnchorTheR
               Read(logs.ErrorLog));
 }
 
+TEST_F(WriteSubmitErrorLineTest, AFailureGivenTheSuccessRowIsStillLoggedAsFailed) {
+    Fail404();
+    r.Control.ResultRow = "SUCCESSFUL:<TD>Site One";
+    WriteSubmitErrorLine(state, r, clock);
+    EXPECT_EQ("<TR><TD>" + FailureRow("Site One", logs.ErrorLog) + "\n", Read(logs.SubmitLog));
+    EXPECT_NE(std::string::npos, Read(logs.ErrorLog).find("<A NAME=\"Site One\">"));
+}
+
 TEST_F(WriteSubmitErrorLineTest, HtmlDumpsOfSuccessesFailuresAndMailSites) {
     state.HtmlLog = 1;
     r.Control.Result = 1;
