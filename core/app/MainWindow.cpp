@@ -2,8 +2,13 @@
 
 #include <fstream>
 
+#include "app/AboutDlg.h"
+#include "app/ConfigureDlg.h"
+#include "app/HelpText.h"
+#include "app/PersonalSettings.h"
 #include "app/Program.h"
 #include "app/SmartMatch.h"
+#include "kwcheck/KeywordCheck.h"
 #include "sitedb/SiteSelection.h"
 
 namespace qv {
@@ -72,6 +77,11 @@ CMainWindowDlg::CMainWindowDlg(Program& program) : program_(program) { InitMainW
 void CMainWindowDlg::OnCommand(int id) {
     switch (id) {
         // Operations of later parts of the program are wired here as they come.
+        case ctl::Configure: RunConfigureDialog(program_); break;
+        case ctl::SavePersonal: SavePersonalSettings(program_); break;
+        case ctl::Check: OnKeywordCheck(program_); break;
+        case ctl::Help: OpenHelpWindow(program_); break;
+        case kAboutCommand: ShowAboutBox(program_); break;
         case ctl::AddSelected: AddSelectedSites(program_); break;
         case ctl::AddAll: AddAllSites(program_); break;
         case ctl::RemoveSelected: RemoveSelectedSites(program_); break;

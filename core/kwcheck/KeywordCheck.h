@@ -1,0 +1,20 @@
+#pragma once
+// The keyword check page: the browser opens the chosen search site's check
+// address with the typed keyword appended. The same handler opens a document
+// (an error log) in the browser when one is given.
+#include <string>
+
+namespace qv {
+
+struct Program;
+
+inline constexpr const char* kMustSelectMessage = "You Must Select to check against...";
+
+// The "Check" button (with an empty document) and the error log display.
+// Finds the browser of the Browser setting ("Could Not Find " + Browser when
+// there is none); with `browserDocument` not empty starts it on that file,
+// otherwise on the CheckUrl of the site selected in the list followed by the
+// keyword as typed. True when a browser process was started.
+bool OnKeywordCheck(Program& program, const std::string& browserDocument = std::string());
+
+}  // namespace qv
