@@ -12,9 +12,10 @@
 namespace qv::gui {
 
 namespace {
-const bool registered = QtUi::RegisterView("CCategoryMatchDlg", [](DialogModel& m, QWidget* parent) -> QDialog* {
-    return new CategoryMatchView(static_cast<CCategoryMatchDlg&>(m), parent);
-});
+const bool registered =
+    QtUi::RegisterView("CCategoryMatchDlg", [](DialogModel& m, QWidget* parent) -> QDialog* {
+        return new CategoryMatchView(static_cast<CCategoryMatchDlg&>(m), parent);
+    });
 }  // namespace
 
 CategoryMatchView::CategoryMatchView(CCategoryMatchDlg& model, QWidget* parent) : ModelDialog(model, parent) {
@@ -46,8 +47,10 @@ void CategoryMatchView::keyPressEvent(QKeyEvent* event) {
     }
     Model().OnCommand(IDOK);
     if (Model().Ended()) {
-        if (Model().ExitCode() == IDOK) QDialog::accept();
-        else QDialog::done(Model().ExitCode());
+        if (Model().ExitCode() == IDOK)
+            QDialog::accept();
+        else
+            QDialog::done(Model().ExitCode());
     }
 }
 

@@ -34,7 +34,8 @@ std::string DeleteLookUpArrayEnd();
 std::string PickedCategory(const std::string& category, const std::string& siteName);
 
 // Run driver.
-std::string LoadedForSubmitHttp(const std::string& url, const std::string& postData, const std::string& headers);
+std::string LoadedForSubmitHttp(const std::string& url, const std::string& postData,
+                                const std::string& headers);
 std::string LoadedForSubmitMail(const std::string& subject, const std::string& body);
 std::string SubmittingToSite(int slot, const std::string& name);
 std::string CompletedSite(int slot, const std::string& name);

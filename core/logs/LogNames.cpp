@@ -1,6 +1,5 @@
 #include "logs/LogNames.h"
 
-
 #include "logs/LogText.h"
 #include "platform/Paths.h"
 #include "state/ProgramState.h"
@@ -8,7 +7,9 @@
 namespace qv {
 
 namespace {
-std::string StampOf(TimePoint when) { return FormatLocalTime("%m%d%H%M", when); }
+std::string StampOf(TimePoint when) {
+    return FormatLocalTime("%m%d%H%M", when);
+}
 }  // namespace
 
 std::string LogBaseName(const std::string& urlText) {
@@ -34,7 +35,8 @@ std::string LogFileName(const std::string& directory, const std::string& baseNam
     return JoinPath(directory, baseName + "-" + StampOf(runStart) + ".HTM");
 }
 
-std::string FailureProfilePath(const std::string& errorsDir, const std::string& baseName, TimePoint runStart) {
+std::string FailureProfilePath(const std::string& errorsDir, const std::string& baseName,
+                               TimePoint runStart) {
     return JoinPath(errorsDir, baseName + "-" + StampOf(runStart) + ".qv2");
 }
 
@@ -48,11 +50,17 @@ RunLogs MakeRunLogs(const ProgramState& state, const std::string& urlText, TimeP
     return logs;
 }
 
-bool IsBatchMode(const ProgramState& state) { return state.RunProfile != "NULL" && state.RunProfile != "DEEP"; }
+bool IsBatchMode(const ProgramState& state) {
+    return state.RunProfile != "NULL" && state.RunProfile != "DEEP";
+}
 
-std::string HtmlDumpPath(const ProgramState& state) { return JoinPath(state.LogsDir, "HTMLDUMP.WRI"); }
+std::string HtmlDumpPath(const ProgramState& state) {
+    return JoinPath(state.LogsDir, "HTMLDUMP.WRI");
+}
 
-std::string SiteErrPath(const ProgramState& state) { return JoinPath(state.LogsDir, "SiteErr.wri"); }
+std::string SiteErrPath(const ProgramState& state) {
+    return JoinPath(state.LogsDir, "SiteErr.wri");
+}
 
 std::string ReportWorkPath(const std::string& programDir) {
     return JoinPath(JoinPath(programDir, "LOGS"), "NEWLOG.HTML");

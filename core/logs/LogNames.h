@@ -38,8 +38,8 @@ RunLogs MakeRunLogs(const ProgramState& state, const std::string& urlText, TimeP
 // Batch mode: RunProfile is a profile path (neither "NULL" nor "DEEP").
 bool IsBatchMode(const ProgramState& state);
 
-std::string HtmlDumpPath(const ProgramState& state);   // LogsDir/HTMLDUMP.WRI
-std::string SiteErrPath(const ProgramState& state);    // LogsDir/SiteErr.wri
+std::string HtmlDumpPath(const ProgramState& state);        // LogsDir/HTMLDUMP.WRI
+std::string SiteErrPath(const ProgramState& state);         // LogsDir/SiteErr.wri
 std::string ReportWorkPath(const std::string& programDir);  // ProgramDir/LOGS/NEWLOG.HTML
 
 }  // namespace qv

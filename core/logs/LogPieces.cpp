@@ -19,7 +19,9 @@ void ToBoth(const RunLogs& logs, const std::string& text, Clock& clock) {
     AppendToFile(logs.ErrorLog, text, clock);
 }
 
-bool Set(const std::string& brandingLine) { return brandingLine != "NULL"; }
+bool Set(const std::string& brandingLine) {
+    return brandingLine != "NULL";
+}
 }  // namespace
 
 void WriteBatchRunRows(const ProgramState& state, const std::string& urlText, Clock& clock) {
@@ -44,8 +46,8 @@ void WriteLogHeaders(const ProgramState& state, const RunLogs& logs, Clock& cloc
         ToBoth(logs, heading + "</H3></CENTER>", clock);
     }
     if (Set(b[9])) {
-        ToBoth(logs,
-               "<CENTER>Mail Support At: <a href=\"mailto:" + b[9] + "\">" + b[9] + "</a></CENTER><BR>", clock);
+        ToBoth(logs, "<CENTER>Mail Support At: <a href=\"mailto:" + b[9] + "\">" + b[9] + "</a></CENTER><BR>",
+               clock);
     }
     AppendToFile(logs.SubmitLog, "<TITLE>Submission Log Of " + logs.BaseName + "</TITLE>\n", clock);
     if (batch) {
@@ -56,21 +58,23 @@ void WriteLogHeaders(const ProgramState& state, const RunLogs& logs, Clock& cloc
 
     const std::string date = FormatLocalTime(kDateFormat, logs.RunStart);
     const std::string time = FormatLocalTime(kTimeFormat, logs.RunStart);
-    AppendToFile(logs.SubmitLog,
-                 FormatPiece(kLogPieceBuffer, "<B>Submission Log File [Version %s] created on %s at %s</B><BR>\n",
-                             {state.ProgramVersion, date, time}),
-                 clock);
+    AppendToFile(
+        logs.SubmitLog,
+        FormatPiece(kLogPieceBuffer, "<B>Submission Log File [Version %s] created on %s at %s</B><BR>\n",
+                    {state.ProgramVersion, date, time}),
+        clock);
     AppendToFile(logs.ErrorLog,
                  FormatPiece(kLogPieceBuffer, "<B>Error Log File [Version %s] created on %s at %s</B><BR>\n",
                              {state.ProgramVersion, date, time}),
                  clock);
     AppendToFile(logs.ErrorLog,
-                 FormatPiece(kLogPieceBuffer, "Program Debugging Information:<BR>DIR: %s<BR>VER: %s<BR>DAT: %s<BR><BR>",
+                 FormatPiece(kLogPieceBuffer,
+                             "Program Debugging Information:<BR>DIR: %s<BR>VER: %s<BR>DAT: %s<BR><BR>",
                              {state.ProgramDir, state.ProgramVersion, state.ProgramDate}),
                  clock);
 
-    const std::string errorLink =
-        FormatPiece(kLogPieceBuffer, "<a href=\"file://%s \"> Verbose Error Log</a><BR><BR>\n", {logs.ErrorLog});
+    const std::string errorLink = FormatPiece(
+        kLogPieceBuffer, "<a href=\"file://%s \"> Verbose Error Log</a><BR><BR>\n", {logs.ErrorLog});
     AppendToFile(logs.SubmitLog, errorLink, clock);
     if (batch) {
         AppendToFile(state.BatchLogPath,
@@ -80,7 +84,8 @@ void WriteLogHeaders(const ProgramState& state, const RunLogs& logs, Clock& cloc
         AppendToFile(state.BatchLogPath, errorLink, clock);
     }
 
-    const std::string nowSubmitting = FormatPiece(kLogPieceBuffer, "<B>Now Submitting %s </B><BR>\n", {logs.UrlText});
+    const std::string nowSubmitting =
+        FormatPiece(kLogPieceBuffer, "<B>Now Submitting %s </B><BR>\n", {logs.UrlText});
     const std::string tableOpen = "<TABLE BORDER=ALL CELLSPACING=1 CELLPADDING=1>\n";
     AppendToFile(logs.SubmitLog, nowSubmitting, clock);
     AppendToFile(logs.SubmitLog, tableOpen, clock);
@@ -89,7 +94,8 @@ void WriteLogHeaders(const ProgramState& state, const RunLogs& logs, Clock& cloc
 }
 
 void WriteStopLine(const RunLogs& logs, Clock& clock) {
-    ToBoth(logs, FormatText("<TR><TD>%s Submission Stopped Successfully</FONT>\n", "<FONT COLOR=#0000FF>"), clock);
+    ToBoth(logs, FormatText("<TR><TD>%s Submission Stopped Successfully</FONT>\n", "<FONT COLOR=#0000FF>"),
+           clock);
 }
 
 std::string RunTimeLine(int64_t seconds) {
@@ -104,7 +110,8 @@ std::string SuccessRatioLine(double good, double done) {
     return FormatText("<BR>Effective Success Ratio for this submission: %04.2f<BR>\n", ratio);
 }
 
-void WriteLogClosings(const ProgramState& state, const RunLogs& logs, double good, double done, Clock& clock) {
+void WriteLogClosings(const ProgramState& state, const RunLogs& logs, double good, double done,
+                      Clock& clock) {
     const TimePoint closing = clock.Now();
     const int64_t seconds = std::chrono::duration_cast<std::chrono::seconds>(closing - logs.RunStart).count();
     const bool batch = IsBatchMode(state);
@@ -120,7 +127,8 @@ void WriteLogClosings(const ProgramState& state, const RunLogs& logs, double goo
 }
 
 void WriteErrorLogClosing(const RunLogs& logs, const std::string& failureProfilePath, Clock& clock) {
-    AppendToFile(logs.ErrorLog, "<BR><B><I>Wrote Failure Profile " + failureProfilePath + "</B></I><BR>\n", clock);
+    AppendToFile(logs.ErrorLog, "<BR><B><I>Wrote Failure Profile " + failureProfilePath + "</B></I><BR>\n",
+                 clock);
     AppendToFile(logs.ErrorLog,
                  FormatText("<B>Error Log File closed on %s </B><BR>\n",
                             FormatLocalTime(kDateFormat, clock.Now()).c_str()),

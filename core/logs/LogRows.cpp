@@ -17,7 +17,8 @@ std::string SuccessRow(const std::string& siteName, const SiteList& sites, Colle
 
 std::string FailureRow(const std::string& siteName, const std::string& errorLogPath) {
     // The link is left open, as the log has always had it.
-    return "<FONT COLOR=#D00000><a href=\"" + errorLogPath + "#" + siteName + "\">FAILED:</FONT><TD>" + siteName;
+    return "<FONT COLOR=#D00000><a href=\"" + errorLogPath + "#" + siteName + "\">FAILED:</FONT><TD>" +
+           siteName;
 }
 
 std::string ErrorLine(const std::string& siteName, const std::string& detail) {
@@ -25,7 +26,8 @@ std::string ErrorLine(const std::string& siteName, const std::string& detail) {
 }
 
 std::string MailFailureText(const TransactionRecord& r) {
-    return CutToBytes(FormatText("SMTP.error [%d] [%s]", r.SMTP_RC, r.SMTP_ERROR.c_str()), kDetailTextBuffer - 1);
+    return CutToBytes(FormatText("SMTP.error [%d] [%s]", r.SMTP_RC, r.SMTP_ERROR.c_str()),
+                      kDetailTextBuffer - 1);
 }
 
 std::string HttpFailureText(const TransactionRecord& r) {
@@ -40,8 +42,8 @@ std::string OtherFailureText(const TransactionRecord& r) {
         FormatText("UnHandled Error RC: [%d] ERROR: [%s] HTTP_HOST:[%s] HTTP_RC:[%d] HTTP_ERROR:[%s] "
                    "HTTP_HTTP_RC:[%d] HTTP_HTTP_STATUS:[%s] SMTP_RC:[%d] SMTP_ERROR:[%s]",
                    r.Control.Result.load(), r.ErrorNote.c_str(), r.HTTP_HOST.c_str(), r.HTTP_RC,
-                   r.HTTP_ERROR.c_str(), static_cast<int>(r.HTTP_HTTP_RC), r.HTTP_HTTP_STATUS.c_str(), r.SMTP_RC,
-                   r.SMTP_ERROR.c_str()),
+                   r.HTTP_ERROR.c_str(), static_cast<int>(r.HTTP_HTTP_RC), r.HTTP_HTTP_STATUS.c_str(),
+                   r.SMTP_RC, r.SMTP_ERROR.c_str()),
         kDetailTextBuffer - 1);
 }
 

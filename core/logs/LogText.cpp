@@ -1,10 +1,11 @@
 #include "logs/LogText.h"
 
+#include <locale.h>
+
 #include <algorithm>
 #include <clocale>
 #include <cstdarg>
 #include <cstdio>
-#include <locale.h>
 #include <vector>
 
 namespace qv {
@@ -29,7 +30,9 @@ private:
     locale_t previous_ = static_cast<locale_t>(0);
 };
 
-bool IsContinuationByte(unsigned char c) { return (c & 0xC0) == 0x80; }
+bool IsContinuationByte(unsigned char c) {
+    return (c & 0xC0) == 0x80;
+}
 
 // Length of the UTF-8 sequence a lead byte opens; 0 for a byte that opens none.
 std::size_t SequenceLength(unsigned char c) {
@@ -117,8 +120,10 @@ std::string FormatPiece(std::size_t bufferBytes, std::string_view format,
             std::size_t mid = (low + high + 1) / 2;
             std::size_t sum = 0;
             for (auto v : parts) sum += std::min(v.size(), mid);
-            if (sum <= budget) low = mid;
-            else high = mid - 1;
+            if (sum <= budget)
+                low = mid;
+            else
+                high = mid - 1;
         }
         cap = low;
     }
@@ -138,6 +143,8 @@ std::string FormatSpan(int64_t seconds) {
                       static_cast<int>(MinutesPart(seconds)), static_cast<int>(seconds % 60));
 }
 
-int64_t MinutesPart(int64_t seconds) { return seconds / 60 - (seconds / 3600) * 60; }
+int64_t MinutesPart(int64_t seconds) {
+    return seconds / 60 - (seconds / 3600) * 60;
+}
 
 }  // namespace qv

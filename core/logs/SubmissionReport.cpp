@@ -52,7 +52,9 @@ void AppendProfileSummary(WorkFile& out, Form& form) {
     out.Append("<BR><HR><BR>\r\n");
 }
 
-bool Contains(const std::string& line, const char* what) { return line.find(what) != std::string::npos; }
+bool Contains(const std::string& line, const char* what) {
+    return line.find(what) != std::string::npos;
+}
 }  // namespace
 
 void WriteSubmissionReport(const std::string& logPath, const std::string& programDir, Form& mainForm,

@@ -29,7 +29,8 @@ void WriteSubmitErrorLine(const ProgramState& state, TransactionRecord& r, Clock
     } else {
         c.Success = 0;
         // A failed site is never logged as successful, whatever row it was given.
-        if (c.ResultRow.rfind("SUCCESSFUL:", 0) == 0) c.ResultRow = FailureRow(r.SITE_NAME.str(), c.ErrorLogFile);
+        if (c.ResultRow.rfind("SUCCESSFUL:", 0) == 0)
+            c.ResultRow = FailureRow(r.SITE_NAME.str(), c.ErrorLogFile);
         FailureDetail failure = DescribeFailure(r);
         detail = std::move(failure.text);
         if (failure.dump && state.HtmlLog) {

@@ -42,8 +42,12 @@ constexpr int ThreadsGroup = 1320;
 // Slot n's text field and its lamp (checked = lit green).
 constexpr int FirstSlotText = 1400;
 constexpr int FirstSlotLamp = 1450;
-constexpr int SlotText(int slot) { return FirstSlotText + slot; }
-constexpr int SlotLamp(int slot) { return FirstSlotLamp + slot; }
+constexpr int SlotText(int slot) {
+    return FirstSlotText + slot;
+}
+constexpr int SlotLamp(int slot) {
+    return FirstSlotLamp + slot;
+}
 }  // namespace twc
 
 inline constexpr const char* kThreadWindowTitle = "Submission Thread Window";
@@ -53,8 +57,12 @@ inline constexpr const char* kThreadWindowReminder =
     "this program.";
 
 // Where slot n's line sits: row n / 2 (top to bottom), left column for even n.
-constexpr int SlotRow(int slot) { return slot / 2; }
-constexpr int SlotColumn(int slot) { return slot % 2; }
+constexpr int SlotRow(int slot) {
+    return slot / 2;
+}
+constexpr int SlotColumn(int slot) {
+    return slot % 2;
+}
 
 // The record the driver hands to RefreshCounters.
 struct ThreadWindowCounters {

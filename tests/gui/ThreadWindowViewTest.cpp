@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -7,7 +9,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <cstdlib>
-#include <gtest/gtest.h>
 
 #include "QtUi.h"
 #include "ThreadWindowView.h"
@@ -106,10 +107,12 @@ TEST_F(ThreadWindowViewTest, TheTogglesReachTheDriverThroughTheMessagePumpAndEsc
 
     // A click waits in the queue until the driver's next pump.
     QPoint centre = pause->rect().center();
-    QApplication::postEvent(pause, new QMouseEvent(QEvent::MouseButtonPress, centre, pause->mapToGlobal(centre),
-                                                   Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
-    QApplication::postEvent(pause, new QMouseEvent(QEvent::MouseButtonRelease, centre, pause->mapToGlobal(centre),
-                                                   Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+    QApplication::postEvent(
+        pause, new QMouseEvent(QEvent::MouseButtonPress, centre, pause->mapToGlobal(centre), Qt::LeftButton,
+                               Qt::LeftButton, Qt::NoModifier));
+    QApplication::postEvent(
+        pause, new QMouseEvent(QEvent::MouseButtonRelease, centre, pause->mapToGlobal(centre), Qt::LeftButton,
+                               Qt::NoButton, Qt::NoModifier));
     EXPECT_FALSE(window.PausePressed());
     ui.PumpMessages();
     EXPECT_TRUE(window.PausePressed());

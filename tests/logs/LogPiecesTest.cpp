@@ -27,21 +27,23 @@ TEST_F(LogPiecesTest, AnAbortedRunWithFailuresReadsAsAWholeInBothLogs) {
     WriteLogClosings(state, logs, 2, 3, clock);
     WriteErrorLogClosing(logs, "/p/ERRORS/host-shop-03140905.qv2", clock);
 
-    EXPECT_EQ(kBody + "<TITLE>Submission Log Of host-shop</TITLE>\n" +
-                  "<B>Submission Log File [Version 1.93.B] created on Thursday, March 14, 2002 at 09:05</B><BR>\n" +
-                  "<a href=\"file://" + logs.ErrorLog + " \"> Verbose Error Log</a><BR><BR>\n" +
-                  "<B>Now Submitting http://host/shop </B><BR>\n" + kTable + "<TR><TD>row\n" + kStop +
-                  "</TABLE>\n" + "<B>Submission took: 1 hours 2 minutes and 5 seconds</B><BR>\n" +
-                  "<BR>Effective Success Ratio for this submission: 66.67<BR>\n" + "</BODY>\n</HTML>\n",
-              Read(logs.SubmitLog));
-    EXPECT_EQ(kBody + "<TITLE>Submission Error Log Of host-shop</TITLE>\n" +
-                  "<B>Error Log File [Version 1.93.B] created on Thursday, March 14, 2002 at 09:05</B><BR>\n" +
-                  "Program Debugging Information:<BR>DIR: " + state.ProgramDir +
-                  "<BR>VER: 1.93.B<BR>DAT: October 10, 1999<BR><BR>" + "<B>Now Submitting http://host/shop </B><BR>\n" +
-                  kTable + kStop + "</TABLE>\n" +
-                  "<BR><B><I>Wrote Failure Profile /p/ERRORS/host-shop-03140905.qv2</B></I><BR>\n" +
-                  "<B>Error Log File closed on Thursday, March 14, 2002 </B><BR>\n" + "</BODY>\n</HTML>\n",
-              Read(logs.ErrorLog));
+    EXPECT_EQ(
+        kBody + "<TITLE>Submission Log Of host-shop</TITLE>\n" +
+            "<B>Submission Log File [Version 1.93.B] created on Thursday, March 14, 2002 at 09:05</B><BR>\n" +
+            "<a href=\"file://" + logs.ErrorLog + " \"> Verbose Error Log</a><BR><BR>\n" +
+            "<B>Now Submitting http://host/shop </B><BR>\n" + kTable + "<TR><TD>row\n" + kStop +
+            "</TABLE>\n" + "<B>Submission took: 1 hours 2 minutes and 5 seconds</B><BR>\n" +
+            "<BR>Effective Success Ratio for this submission: 66.67<BR>\n" + "</BODY>\n</HTML>\n",
+        Read(logs.SubmitLog));
+    EXPECT_EQ(
+        kBody + "<TITLE>Submission Error Log Of host-shop</TITLE>\n" +
+            "<B>Error Log File [Version 1.93.B] created on Thursday, March 14, 2002 at 09:05</B><BR>\n" +
+            "Program Debugging Information:<BR>DIR: " + state.ProgramDir +
+            "<BR>VER: 1.93.B<BR>DAT: October 10, 1999<BR><BR>" +
+            "<B>Now Submitting http://host/shop </B><BR>\n" + kTable + kStop + "</TABLE>\n" +
+            "<BR><B><I>Wrote Failure Profile /p/ERRORS/host-shop-03140905.qv2</B></I><BR>\n" +
+            "<B>Error Log File closed on Thursday, March 14, 2002 </B><BR>\n" + "</BODY>\n</HTML>\n",
+        Read(logs.ErrorLog));
 }
 
 TEST_F(LogPiecesTest, ARunWithoutFailuresLeavesTheErrorLogEndingWithItsTable) {
@@ -68,9 +70,11 @@ TEST_F(LogPiecesTest, BrandingPiecesFollowTheBodyTagInBothLogs) {
         DeleteFileIfPresent(logs.SubmitLog);
         DeleteFileIfPresent(logs.ErrorLog);
         state.Branding[2] = "Product";
-        for (int i = 0; i < 4; ++i) state.Branding[6 + static_cast<size_t>(i)] = c.lines[static_cast<size_t>(i)];
+        for (int i = 0; i < 4; ++i)
+            state.Branding[6 + static_cast<size_t>(i)] = c.lines[static_cast<size_t>(i)];
         WriteLogHeaders(state, logs, clock);
-        EXPECT_TRUE(Read(logs.SubmitLog).starts_with(kBody + c.pieces + "<TITLE>Submission Log Of")) << c.pieces;
+        EXPECT_TRUE(Read(logs.SubmitLog).starts_with(kBody + c.pieces + "<TITLE>Submission Log Of"))
+            << c.pieces;
         EXPECT_TRUE(Read(logs.ErrorLog).starts_with(kBody + c.pieces + "<TITLE>Submission Error Log Of"))
             << c.pieces;
     }

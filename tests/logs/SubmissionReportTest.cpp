@@ -32,8 +32,8 @@ protected:
                "<B>WebSite Title:</B>My Site<BR><B>Company / Organization Name:</B>ACME<BR>"
                "<B>Contact Name:</B>Ann Lee<BR><B>Contact Email Address:</B>ann@host<BR>"
                "<B>Street Address:</B><BR>" +
-               street + "Springfield,IL 62701<BR><BR><B>Web Site Description:</B><BR>Best site<BR>" + keywords +
-               "<BR><HR><BR>\r\n";
+               street + "Springfield,IL 62701<BR><BR><B>Web Site Description:</B><BR>Best site<BR>" +
+               keywords + "<BR><HR><BR>\r\n";
     }
 
     std::string log;
@@ -41,10 +41,11 @@ protected:
 };
 
 TEST_F(SubmissionReportTest, FailedAndTerminatedRowsGatherAfterTheCountOfSuccesses) {
-    std::string text = "<HTML>\n<TITLE>Submission Log Of host</TITLE>\n<B>Submission Log File [Version 1.93.B]</B>\n"
-                       "<TABLE BORDER=ALL>\n";
+    std::string text =
+        "<HTML>\n<TITLE>Submission Log Of host</TITLE>\n<B>Submission Log File [Version 1.93.B]</B>\n"
+        "<TABLE BORDER=ALL>\n";
     const char* rows[] = {"ok1", "FAILED: f1", "ok2", "ok3", "TERMINATED t1", "ok4", "FAILED: f2 TERMINATED",
-                          "ok5", "ok6", "ok7"};
+                          "ok5", "ok6",        "ok7"};
     for (const char* row : rows) text += std::string("<TR><TD>") + row + "\n";
     text += "</TABLE>\n<B>Submission took</B>\n";
     WriteWholeFile(log, text);
@@ -63,7 +64,8 @@ TEST_F(SubmissionReportTest, FailedAndTerminatedRowsGatherAfterTheCountOfSuccess
 TEST_F(SubmissionReportTest, AnEmptyTableCountsNothing) {
     WriteWholeFile(log, "<B>Submission Log File</B>\n<TABLE>\n</TABLE>\n");
     Report();
-    EXPECT_TRUE(Read(log).ends_with("<TABLE>\r\n<TR><TD>0 Successful<TR><TD><TR><TD>0 UnSuccessful<TR><TD></TABLE>\r\n"));
+    EXPECT_TRUE(Read(log).ends_with(
+        "<TABLE>\r\n<TR><TD>0 Successful<TR><TD><TR><TD>0 UnSuccessful<TR><TD></TABLE>\r\n"));
 }
 
 TEST_F(SubmissionReportTest, OnlyTheFirstTwelveKeywordsAndAHeadingOnlyForTheFirst) {
@@ -73,11 +75,13 @@ TEST_F(SubmissionReportTest, OnlyTheFirstTwelveKeywordsAndAHeadingOnlyForTheFirs
     } cases[] = {
         {{{12, "k13"}, {13, "k14"}, {14, "k15"}, {15, "k16"}}, ""},
         {{{1, "two"}}, " two"},
-        {{{0, "one"}, {2, "three"}, {11, "twelve"}, {12, "thirteen"}}, "<B>Keywords:</B><BR>one three twelve"},
+        {{{0, "one"}, {2, "three"}, {11, "twelve"}, {12, "thirteen"}},
+         "<B>Keywords:</B><BR>one three twelve"},
     };
     for (const auto& c : cases) {
         for (int id : ctl::Keywords) form.SetText(id, "");
-        for (const auto& [position, text] : c.keywords) form.SetText(ctl::Keywords[static_cast<size_t>(position)], text);
+        for (const auto& [position, text] : c.keywords)
+            form.SetText(ctl::Keywords[static_cast<size_t>(position)], text);
         WriteWholeFile(log, "<B>Submission Log File</B>\n");
         Report();
         EXPECT_EQ(Summary(c.shown) + "<B>Submission Log File</B>\r\n", Read(log)) << c.shown;
@@ -90,7 +94,8 @@ TEST_F(SubmissionReportTest, TheSecondStreetLineFollowsTheFirstDirectly) {
     WriteWholeFile(log, "<B>Submission Log File</B>\n");
     Report();
     std::string report = Read(log);
-    EXPECT_NE(std::string::npos, report.find("<B>Street Address:</B><BR>1 Main StSuite 5<BR>Springfield,IL 62701"));
+    EXPECT_NE(std::string::npos,
+              report.find("<B>Street Address:</B><BR>1 Main StSuite 5<BR>Springfield,IL 62701"));
     EXPECT_NE(std::string::npos, report.find("<BR>onetwo\r\nthree<BR>"));
 }
 
@@ -110,8 +115,10 @@ TEST_F(SubmissionReportTest, AWorkFileLeftFromBeforeDoesNotEndUpInTheReport) {
 TEST_F(SubmissionReportTest, ALogWhoseTableNeverClosedKeepsItsFailedRows) {
     WriteWholeFile(log, "<TABLE>\n<TR><TD>ok\n<TR><TD>FAILED: x\n");
     Report();
-    EXPECT_EQ("<TABLE>\r\n<TR><TD>ok\r\n<TR><TD>1 Successful<TR><TD><TR><TD>FAILED: x\r\n<TR><TD>1 UnSuccessful<TR><TD>",
-              Read(log));
+    EXPECT_EQ(
+        "<TABLE>\r\n<TR><TD>ok\r\n<TR><TD>1 Successful<TR><TD><TR><TD>FAILED: x\r\n<TR><TD>1 "
+        "UnSuccessful<TR><TD>",
+        Read(log));
 }
 
 TEST_F(SubmissionReportTest, AReportThatCannotBeWrittenWholeLeavesTheLogAsItWas) {
@@ -128,9 +135,10 @@ TEST_F(SubmissionReportTest, ALogReportedTwiceGetsNoDoubledLineEnds) {
     WriteWholeFile(log, "<TABLE>\n<TR><TD>ok\n</TABLE>\n");
     Report();
     Report();
-    EXPECT_EQ("<TABLE>\r\n<TR><TD>ok\r\n<TR><TD>1 Successful<TR><TD><TR><TD>0 UnSuccessful<TR><TD>"
-              "<TR><TD>1 Successful<TR><TD><TR><TD>0 UnSuccessful<TR><TD></TABLE>\r\n",
-              Read(log));
+    EXPECT_EQ(
+        "<TABLE>\r\n<TR><TD>ok\r\n<TR><TD>1 Successful<TR><TD><TR><TD>0 UnSuccessful<TR><TD>"
+        "<TR><TD>1 Successful<TR><TD><TR><TD>0 UnSuccessful<TR><TD></TABLE>\r\n",
+        Read(log));
 }
 
 }  // namespace

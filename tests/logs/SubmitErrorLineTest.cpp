@@ -38,8 +38,9 @@ TEST(ResultRows, SuccessRowCarriesTheCategoryOfComplexRecordsOfThatName) {
 
 TEST(ResultRows, TheFailureRowLinksToTheAnchorOfTheErrorLine) {
     const std::string errorLog = "/p/ERRORS/host-03140905.HTM";
-    EXPECT_EQ("<FONT COLOR=#D00000><a href=\"/p/ERRORS/host-03140905.HTM#Site One\">FAILED:</FONT><TD>Site One",
-              FailureRow("Site One", errorLog));
+    EXPECT_EQ(
+        "<FONT COLOR=#D00000><a href=\"/p/ERRORS/host-03140905.HTM#Site One\">FAILED:</FONT><TD>Site One",
+        FailureRow("Site One", errorLog));
     EXPECT_EQ("<TR><TD><A NAME=\"Site One\">Site One<TD>detail</A>\n", ErrorLine("Site One", "detail"));
 }
 
@@ -60,7 +61,8 @@ TEST(DetailTexts, EachFailureGetsItsOwnText) {
     const DetailCase cases[] = {
         {"method of no known kind", 0, 1, 1, "No Site Data Format Type", "", "", "",
          "HTTP.error [0] [No Site Data Format Type] [] [] [1] []", true},
-        {"mail stopped by ABORT", 1, 1, 0, "", "", "", "Process Stopped", "SMTP.error [0] [Process Stopped]", false},
+        {"mail stopped by ABORT", 1, 1, 0, "", "", "", "Process Stopped", "SMTP.error [0] [Process Stopped]",
+         false},
         {"page not found", 0, 404, 1, "Bad Response", "http://h/f", "Not Found", "",
          "HTTP.error [0] [Bad Response] [msg] [http://h/f] [404] [Not Found]", true},
         {"library error number", 0, 12007, 1, "Unresolved", "http://h/f", "", "",
@@ -159,12 +161,13 @@ TEST_F(WriteSubmitErrorLineTest, AFailureGetsItsRowAndAnErrorLineWhoseAnchorTheR
     WriteSubmitErrorLine(state, r, clock);
     EXPECT_EQ(0, r.Control.Success.load());
     const std::string row = Read(logs.SubmitLog);
-    EXPECT_EQ("<TR><TD><FONT COLOR=#D00000><a href=\"" + logs.ErrorLog +
-                  "#Site One\">FAILED:</FONT><TD>Site One\n",
-              row);
-    EXPECT_EQ("<TR><TD><A NAME=\"Site One\">Site One<TD>HTTP.error [0] [Bad Response] [] [http://target/add] "
-              "[404] [HTTP/1.0 404 Not Found]</A>\n",
-              Read(logs.ErrorLog));
+    EXPECT_EQ(
+        "<TR><TD><FONT COLOR=#D00000><a href=\"" + logs.ErrorLog + "#Site One\">FAILED:</FONT><TD>Site One\n",
+        row);
+    EXPECT_EQ(
+        "<TR><TD><A NAME=\"Site One\">Site One<TD>HTTP.error [0] [Bad Response] [] [http://target/add] "
+        "[404] [HTTP/1.0 404 Not Found]</A>\n",
+        Read(logs.ErrorLog));
 }
 
 TEST_F(WriteSubmitErrorLineTest, AFailureGivenTheSuccessRowIsStillLoggedAsFailed) {
@@ -205,7 +208,8 @@ TEST_F(WriteSubmitErrorLineTest, HtmlDumpsOfSuccessesFailuresAndMailSites) {
     WriteSubmitErrorLine(state, m, clock);
     EXPECT_FALSE(FileExists(HtmlDumpPath(state)));
     EXPECT_NE(std::string::npos,
-              Read(logs.ErrorLog).find("<A NAME=\"Mail Site\">Mail Site<TD>SMTP.error [0] [Process Stopped]</A>\n"));
+              Read(logs.ErrorLog)
+                  .find("<A NAME=\"Mail Site\">Mail Site<TD>SMTP.error [0] [Process Stopped]</A>\n"));
 }
 
 TEST_F(WriteSubmitErrorLineTest, FullLogTracesEachStepWithTimeAndSlot) {
@@ -224,7 +228,8 @@ TEST_F(WriteSubmitErrorLineTest, FullLogTracesEachStepWithTimeAndSlot) {
     r.Control.Result = 1;
     r.Control.Success = 1;
     WriteSubmitErrorLine(state, r, clock);
-    EXPECT_NE(std::string::npos, Read(state.DebugLogPath).find("09:05:00: 007: Logging FULL HTML TRANSACTION\r\n"));
+    EXPECT_NE(std::string::npos,
+              Read(state.DebugLogPath).find("09:05:00: 007: Logging FULL HTML TRANSACTION\r\n"));
 }
 
 }  // namespace

@@ -108,7 +108,8 @@ TEST_F(ThreadWindowTest, SlotLinesTakeTheSlotTextAndTheLampsStayGreen) {
     window.RefreshCounters(Counters(3, 3, 1, 2));
     window.SetRunningTime(3725);
     EXPECT_EQ("01:02:05", Text(twc::RunningTime));
-    for (int slot = 0; slot < kSlotCount; ++slot) EXPECT_TRUE(window.GetForm().Checked(twc::SlotLamp(slot))) << slot;
+    for (int slot = 0; slot < kSlotCount; ++slot)
+        EXPECT_TRUE(window.GetForm().Checked(twc::SlotLamp(slot))) << slot;
 }
 
 TEST_F(ThreadWindowTest, TheTogglesAreReadAsPressedAndOnlyTheDriverClosesTheWindow) {
