@@ -1,7 +1,9 @@
 #include "MainWindowView.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QFormLayout>
 #include <QFrame>
 #include <QGridLayout>
@@ -10,6 +12,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -17,6 +21,7 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
+#include "app/AboutDlg.h"
 #include "app/MainWindow.h"
 
 namespace qv::gui {
@@ -55,6 +60,7 @@ MainWindowView::MainWindowView(CMainWindowDlg& model, QWidget* parent)
     left->addWidget(frame, 1);
 
     auto* root = new QHBoxLayout(this);
+    root->setMenuBar(BuildMenuBar());
     root->setContentsMargins(10, 10, 10, 10);
     root->setSpacing(12);
     root->addLayout(left, 1);
@@ -356,10 +362,43 @@ QWidget* MainWindowView::BuildButtonColumn() {
     return column;
 }
 
+QMenuBar* MainWindowView::BuildMenuBar() {
+    auto* bar = new QMenuBar(this);
+    bar->setObjectName(QStringLiteral("menuBar"));
+    QMenu* help = bar->addMenu(QStringLiteral("Help"));
+    help->setObjectName(QStringLiteral("helpMenu"));
+    QAction* guide = help->addAction(QStringLiteral("User Guide"));
+    guide->setObjectName(QStringLiteral("userGuideAction"));
+    guide->setShortcut(QKeySequence::HelpContents);
+    connect(guide, &QAction::triggered, this, [this] { model_.OnCommand(ctl::Help); });
+    help->addSeparator();
+    // The entry's text ("About: " + the product) is the model's; it is read
+    // each time the menu opens because the branding arrives after start-up.
+    about_ = help->addAction(QString());
+    about_->setObjectName(QStringLiteral("aboutAction"));
+    auto syncAbout = [this] {
+        QString text = ToQt(model_.GetForm().Text(kAboutCommand));
+        about_->setText(text.replace(QStringLiteral("&"), QStringLiteral("&&")));
+        about_->setVisible(!text.isEmpty());
+    };
+    syncAbout();
+    connect(help, &QMenu::aboutToShow, this, syncAbout);
+    connect(about_, &QAction::triggered, this, [this] {
+        model_.OnCommand(kAboutCommand);
+        CloseIfEnded();
+    });
+    return bar;
+}
+
 void MainWindowView::closeEvent(QCloseEvent* event) {
     if (!model_.Ended()) model_.OnCommand(ctl::Exit);
-    if (model_.Ended()) event->accept();
-    else event->ignore();
+    if (!model_.Ended()) {
+        event->ignore();
+        return;
+    }
+    // Windows that belong to the main window (the help) go with it.
+    for (QDialog* dialog : findChildren<QDialog*>(Qt::FindDirectChildrenOnly)) dialog->hide();
+    event->accept();
 }
 
 void MainWindowView::CloseIfEnded() {

@@ -5,6 +5,8 @@
 
 #include "FormBinder.h"
 
+class QAction;
+class QMenuBar;
 class QTabBar;
 class QStackedWidget;
 
@@ -32,6 +34,8 @@ private:
     QWidget* BuildCategoriesPage();
     QWidget* BuildKeywordCheckPage();
     QWidget* BuildButtonColumn();
+    // "Help": the user guide and the About box.
+    QMenuBar* BuildMenuBar();
     // Makes and binds the widget of a control of the layout table.
     QWidget* Make(int id);
     void SyncTabs();
@@ -41,6 +45,7 @@ private:
     FormBinder* binder_;
     QTabBar* tabs_;
     QStackedWidget* pages_;
+    QAction* about_ = nullptr;
     int tabsToken_ = 0;
 };
 

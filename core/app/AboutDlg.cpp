@@ -6,9 +6,13 @@
 
 namespace qv {
 
-std::string AboutMenuText(const ProgramState& state) { return "About: " + state.Branding[0]; }
+std::string AboutMenuText(const ProgramState& state) {
+    return "About: " + state.Branding[0];
+}
 
-void AddAboutMenuItem(Program& program) { program.MainForm().SetText(kAboutCommand, AboutMenuText(program.state)); }
+void AddAboutMenuItem(Program& program) {
+    program.MainForm().SetText(kAboutCommand, AboutMenuText(program.state));
+}
 
 CAboutDlg::CAboutDlg(const ProgramState& state) {
     Form& form = GetForm();
@@ -18,7 +22,8 @@ CAboutDlg::CAboutDlg(const ProgramState& state) {
     form.SetText(about_ctl::Line2, state.Branding[1]);
     form.SetText(about_ctl::Sales, "Sales : " + state.Branding[3]);
     form.SetText(about_ctl::Information, "Information : " + state.Branding[4]);
-    const std::string icon = JoinPath(state.ProgramDir.empty() ? CurrentDirectory() : state.ProgramDir, "icon.ico");
+    const std::string icon =
+        JoinPath(state.ProgramDir.empty() ? CurrentDirectory() : state.ProgramDir, "icon.ico");
     form.SetText(about_ctl::Icon, FileExists(icon) ? icon : std::string());
     form.SetText(about_ctl::Dismiss, "Dismiss");
 }

@@ -10,6 +10,8 @@ CCloseProgramDlg::CCloseProgramDlg(const std::string& text) {
     SetText(text);
 }
 
-void CCloseProgramDlg::SetText(const std::string& text) { GetForm().SetText(close_program_ctl::Text, text); }
+void CCloseProgramDlg::SetText(const std::string& text) {
+    GetForm().SetText(close_program_ctl::Text, text);
+}
 
 }  // namespace qv

@@ -31,7 +31,9 @@ int32_t LeadingNumber(const std::string& line) {
     return static_cast<int32_t>(value);
 }
 
-bool IsUtf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+bool IsUtf8Continuation(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
 
 }  // namespace
 
@@ -98,21 +100,10 @@ int WriteConfig(Program& program) {
     const GlobalRecord& g = program.state.Global;
     const std::string& path = program.state.ConfigPath;
     if (path.empty() || !DeleteFileIfPresent(path)) return 0;
-    const std::string lines[] = {kConfigSectionLine,
-                                 g.FirstName,
-                                 g.MiddleName,
-                                 g.LastName,
-                                 g.EMail,
-                                 g.Reserved2,
-                                 g.Reserved1,
-                                 g.Browser,
-                                 g.SiteTypes,
-                                 std::to_string(g.ConnectionSpeed),
-                                 g.ProxyServer,
-                                 g.ProxyPort,
-                                 "[ProgInfo]",
-                                 kProgramDate,
-                                 kProgramVersion};
+    const std::string lines[] = {
+        kConfigSectionLine, g.FirstName, g.MiddleName, g.LastName,   g.EMail,
+        g.Reserved2,        g.Reserved1, g.Browser,    g.SiteTypes,  std::to_string(g.ConnectionSpeed),
+        g.ProxyServer,      g.ProxyPort, "[ProgInfo]", kProgramDate, kProgramVersion};
     std::string text;
     for (const std::string& line : lines) {
         text += ConfigLineValue(line);

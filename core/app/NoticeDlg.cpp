@@ -9,6 +9,8 @@ CNoticeDlg::CNoticeDlg(const std::string& text) {
     SetText(text);
 }
 
-void CNoticeDlg::SetText(const std::string& text) { GetForm().SetText(notice_ctl::Text, text); }
+void CNoticeDlg::SetText(const std::string& text) {
+    GetForm().SetText(notice_ctl::Text, text);
+}
 
 }  // namespace qv

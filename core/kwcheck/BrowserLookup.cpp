@@ -27,7 +27,8 @@ std::string FromBrowserVariable() {
         std::size_t first = entry.find_first_not_of(" \t");
         if (first != std::string::npos) {
             std::size_t last = entry.find_first_of(" \t", first);
-            std::string found = FindExecutable(entry.substr(first, last == std::string::npos ? last : last - first));
+            std::string found =
+                FindExecutable(entry.substr(first, last == std::string::npos ? last : last - first));
             if (!found.empty()) return found;
         }
         start = end + 1;

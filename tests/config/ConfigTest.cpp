@@ -61,9 +61,9 @@ TEST_F(ConfigTest, FirstStartWritesTheDefaultsAndTheSecondStartReadsThem) {
     ASSERT_EQ(1, WriteConfig(first->program));
     const GlobalRecord defaults;
     EXPECT_EQ((std::vector<std::string>{kConfigSectionLine, defaults.FirstName, defaults.MiddleName,
-                                        defaults.LastName, defaults.EMail, defaults.Reserved2, defaults.Reserved1,
-                                        "Internet Explorer", "AW CS DR LA LP MO SE WC WN", "0", "", "",
-                                        "[ProgInfo]", "October 10, 1999", "1.93.B"}),
+                                        defaults.LastName, defaults.EMail, defaults.Reserved2,
+                                        defaults.Reserved1, "Internet Explorer", "AW CS DR LA LP MO SE WC WN",
+                                        "0", "", "", "[ProgInfo]", "October 10, 1999", "1.93.B"}),
               CrLfLines(ConfigText()));
 
     auto second = NewStart();
@@ -82,9 +82,10 @@ TEST_F(ConfigTest, FirstStartWritesTheDefaultsAndTheSecondStartReadsThem) {
 }
 
 TEST_F(ConfigTest, ReadsEveryLineIntoItsField) {
-    WriteFile(dir.File("spider.cfg"),
-              "anything at all\r\nAnn\r\nB.\r\nCarter\r\nann@example.org\r\nr2\r\nr1\r\nNetscape Navigator\r\n"
-              " SE WN \r\n256\r\nproxy.example.org\r\n3128\r\n[ProgInfo]\r\nOctober 10, 1999\r\n1.93.B\r\n");
+    WriteFile(
+        dir.File("spider.cfg"),
+        "anything at all\r\nAnn\r\nB.\r\nCarter\r\nann@example.org\r\nr2\r\nr1\r\nNetscape Navigator\r\n"
+        " SE WN \r\n256\r\nproxy.example.org\r\n3128\r\n[ProgInfo]\r\nOctober 10, 1999\r\n1.93.B\r\n");
     auto start = NewStart();
     start->program.MainForm().List(ctl::BrowserList).Add("Internet Explorer");
     start->program.MainForm().List(ctl::BrowserList).Add("Netscape Navigator");
@@ -206,8 +207,12 @@ TEST_F(ConfigTest, BrandingLineThreeDecidesAdultSitesOnly) {
         const char* line3;
         int32_t adult;
     };
-    const Case cases[] = {{"Darnop Media Group", 1}, {"Darnop", 1}, {"darnop Media Group", 0}, {"DARNOP", 0},
-                          {" Darnop", 0},           {"Darno", 0}};
+    const Case cases[] = {{"Darnop Media Group", 1},
+                          {"Darnop", 1},
+                          {"darnop Media Group", 0},
+                          {"DARNOP", 0},
+                          {" Darnop", 0},
+                          {"Darno", 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line3);
         WriteFile(dir.File("sysconfig.qvs"), std::string("Product\r\nText\r\n") + c.line3 +

@@ -27,8 +27,11 @@ protected:
         g.ConnectionSpeed = 128;
         g.ProxyServer = "NO_PROXY";
         g.ProxyPort = "0";
-        for (auto [type, name] : {std::pair{"SE", "Engine One"}, {"SE", "Engine Two"}, {"DR", "Directory"},
-                                  {"WN", "New Today"}, {"DF", "Untyped Site"}}) {
+        for (auto [type, name] : {std::pair{"SE", "Engine One"},
+                                  {"SE", "Engine Two"},
+                                  {"DR", "Directory"},
+                                  {"WN", "New Today"},
+                                  {"DF", "Untyped Site"}}) {
             auto record = std::make_unique<SiteRecord>();
             record->Fields[field::Name] = name;
             record->TypeCode = type;
@@ -50,7 +53,8 @@ protected:
     std::vector<std::string> SavedLines() {
         std::string text = test::ReadFileOrEmpty(dir.File("spider.cfg"));
         std::vector<std::string> lines;
-        for (std::size_t start = 0, end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+        for (std::size_t start = 0, end; (end = text.find("\r\n", start)) != std::string::npos;
+             start = end + 2)
             lines.push_back(text.substr(start, end - start));
         return lines;
     }
@@ -77,8 +81,9 @@ TEST_F(ConfigureDlgTest, OpensWithTheTemplateTextsAndTheCurrentSettings) {
         EXPECT_EQ("> 128 kbps", f.Text(cc::Speed256));
         EXPECT_EQ("Display Only ...", f.Text(cc::SiteTypesLabel));
         EXPECT_EQ("Port:", f.Text(cc::PortLabel));
-        const char* labels[] = {"Award Sites",   "Classifieds",    "Directory",   "List Announce", "Link Pages",
-                                "Media Outlets", "Search Engines", "What's Cool", "What's New"};
+        const char* labels[] = {"Award Sites",    "Classifieds", "Directory",
+                                "List Announce",  "Link Pages",  "Media Outlets",
+                                "Search Engines", "What's Cool", "What's New"};
         const bool ticked[] = {false, false, true, false, false, false, true, false, true};
         for (std::size_t i = 0; i < 9; ++i) {
             EXPECT_EQ(labels[i], f.Text(cc::SiteTypeBoxes[i]));
@@ -116,8 +121,8 @@ TEST_F(ConfigureDlgTest, SpeedBoxesAreOneChoice) {
         int32_t stored;
         int shownBox;
     };
-    for (Case c : {Case{128, cc::Speed128}, Case{256, cc::Speed256}, Case{28, cc::Speed28}, Case{0, cc::Speed28},
-                   Case{56, cc::Speed28}}) {
+    for (Case c : {Case{128, cc::Speed128}, Case{256, cc::Speed256}, Case{28, cc::Speed28},
+                   Case{0, cc::Speed28}, Case{56, cc::Speed28}}) {
         SCOPED_TRACE(c.stored);
         g.ConnectionSpeed = c.stored;
         Run([&](CConfigureDlg& d) {
@@ -148,7 +153,8 @@ TEST_F(ConfigureDlgTest, SpeedZeroSavedUntouchedBecomes28) {
 }
 
 TEST_F(ConfigureDlgTest, ASpeedOf56ReadFromTheFileShowsAsTheMiddleBox) {
-    WriteWholeFile(dir.File("spider.cfg"), "s\r\nA\r\nB\r\nC\r\nD\r\nE\r\nF\r\nInternet Explorer\r\nSE\r\n56\r\n\r\n");
+    WriteWholeFile(dir.File("spider.cfg"),
+                   "s\r\nA\r\nB\r\nC\r\nD\r\nE\r\nF\r\nInternet Explorer\r\nSE\r\n56\r\n\r\n");
     ASSERT_EQ(1, ReadConfig(program));
     Run([](CConfigureDlg& d) {
         EXPECT_TRUE(d.GetForm().Checked(cc::Speed128));
@@ -175,7 +181,8 @@ TEST_F(ConfigureDlgTest, UntickingEveryTypeLeavesOnlyUntypedSites) {
 TEST_F(ConfigureDlgTest, TickedBoxesGiveTheirCodesInTableOrder) {
     g.SiteTypes = " WN DR";
     Run([](CConfigureDlg& d) {
-        for (std::size_t i = 0; i < cc::SiteTypeBoxes.size(); ++i) Click(d, cc::SiteTypeBoxes[i], i == 6 || i == 2);
+        for (std::size_t i = 0; i < cc::SiteTypeBoxes.size(); ++i)
+            Click(d, cc::SiteTypeBoxes[i], i == 6 || i == 2);
         Save(d);
         return IDCANCEL;
     });

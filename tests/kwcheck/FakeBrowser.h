@@ -23,12 +23,16 @@ class ScopedEnv {
 public:
     ScopedEnv(const char* name, const std::optional<std::string>& value) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old;
-        if (value) setenv(name, value->c_str(), 1);
-        else unsetenv(name);
+        if (value)
+            setenv(name, value->c_str(), 1);
+        else
+            unsetenv(name);
     }
     ~ScopedEnv() {
-        if (old_) setenv(name_, old_->c_str(), 1);
-        else unsetenv(name_);
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
     }
     ScopedEnv(const ScopedEnv&) = delete;
     ScopedEnv& operator=(const ScopedEnv&) = delete;
@@ -86,7 +90,8 @@ private:
         const std::string prefix = self.filename().string() + ".";
         for (const auto& entry : std::filesystem::directory_iterator(self.parent_path())) {
             const std::string name = entry.path().filename().string();
-            if (name.rfind(prefix, 0) == 0 && name.size() > 5 && name.compare(name.size() - 5, 5, ".args") == 0)
+            if (name.rfind(prefix, 0) == 0 && name.size() > 5 &&
+                name.compare(name.size() - 5, 5, ".args") == 0)
                 found.push_back(entry.path().string());
         }
         return found;

@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -212,8 +211,9 @@ TEST_F(ErrorListTest, LinesAreSortedOnceEachAndTheFirstIsSelected) {
     EXPECT_EQ("Please select an error log from the list below.", dialog.GetForm().Text(elc::Text));
     EXPECT_EQ("View Selected", dialog.GetForm().Text(elc::ViewSelected));
     EXPECT_EQ("Finished", dialog.GetForm().Text(elc::Finished));
-    Open({"/w/ERRORS/zeta.com-10101530.HTM", "/w/ERRORS/alpha.com-10101531.HTM", "/w/ERRORS/zeta.com-10101530.HTM",
-          "/w/ERRORS/Beta.com-10101532.HTM", "/w/ERRORS/ALPHA.com-10101531.HTM"});
+    Open({"/w/ERRORS/zeta.com-10101530.HTM", "/w/ERRORS/alpha.com-10101531.HTM",
+          "/w/ERRORS/zeta.com-10101530.HTM", "/w/ERRORS/Beta.com-10101532.HTM",
+          "/w/ERRORS/ALPHA.com-10101531.HTM"});
     EXPECT_EQ((std::vector<std::string>{"/w/ERRORS/alpha.com-10101531.HTM", "/w/ERRORS/Beta.com-10101532.HTM",
                                         "/w/ERRORS/zeta.com-10101530.HTM"}),
               Logs().Items());

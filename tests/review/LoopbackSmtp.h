@@ -19,7 +19,8 @@ namespace qv::test {
 
 class LoopbackSmtp {
 public:
-    explicit LoopbackSmtp(std::string greeting = "220 loopback.test ESMTP\r\n", std::string rcptReply = "250 ok\r\n")
+    explicit LoopbackSmtp(std::string greeting = "220 loopback.test ESMTP\r\n",
+                          std::string rcptReply = "250 ok\r\n")
         : greeting_(std::move(greeting)), rcptReply_(std::move(rcptReply)) {
         listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
