@@ -3,12 +3,14 @@
 #include <QAbstractButton>
 #include <QFont>
 #include <QGroupBox>
+#include <QItemSelection>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
+#include <algorithm>
 
 namespace qv::gui {
 
@@ -32,6 +34,21 @@ std::string LfToCrLf(const QString& text) {
         out += c;
     }
     return out;
+}
+
+// Shows the list box's whole selection with one call: selecting item by item
+// costs time in proportion to the square of the selected entries.
+void ShowSelection(QListWidget* list, const ListBox& box) {
+    QItemSelection selection;
+    const int rows = std::min(list->count(), box.Count());
+    for (int i = 0; i < rows; ++i) {
+        if (!box.IsSelected(i)) continue;
+        int end = i;
+        while (end + 1 < rows && box.IsSelected(end + 1)) ++end;
+        selection.select(list->model()->index(i, 0), list->model()->index(end, 0));
+        i = end;
+    }
+    list->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
 }
 
 void ApplyFont(QWidget* widget, const FontSpec* spec) {
@@ -206,8 +223,7 @@ void FormBinder::RebuildList(int id, QListWidget* list) {
     list->setUpdatesEnabled(false);
     list->clear();
     for (int i = 0; i < box.Count(); ++i) list->addItem(ToQt(box.Text(i)));
-    for (int i = 0; i < box.Count(); ++i)
-        if (box.IsSelected(i)) list->item(i)->setSelected(true);
+    ShowSelection(list, box);
     list->setUpdatesEnabled(true);
 }
 
@@ -223,8 +239,7 @@ void FormBinder::ApplyListEvent(int id, QListWidget* list, const ListEvent& e) {
             if (e.index >= 0 && e.index < list->count()) {
                 list->item(e.index)->setSelected(box.IsSelected(e.index));
             } else {
-                for (int i = 0; i < list->count() && i < box.Count(); ++i)
-                    list->item(i)->setSelected(box.IsSelected(i));
+                ShowSelection(list, box);
             }
             break;
         case ListEvent::Kind::Focus:

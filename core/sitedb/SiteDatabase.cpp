@@ -10,6 +10,7 @@
 #include "app/ProgressDialog.h"
 #include "platform/AppendToFile.h"
 #include "platform/Paths.h"
+#include "sitedb/ListBatch.h"
 #include "sitedb/Scramble.h"
 #include "sitedb/SiteParser.h"
 
@@ -64,19 +65,6 @@ struct FileCloser {
     }
 };
 
-// Holds a list's observers back while many entries go in; they hear one
-// reset at the end instead of one event per entry.
-class BatchUpdate {
-public:
-    explicit BatchUpdate(ListBox& list) : list_(list) { list_.BeginUpdate(); }
-    ~BatchUpdate() { list_.EndUpdate(); }
-    BatchUpdate(const BatchUpdate&) = delete;
-    BatchUpdate& operator=(const BatchUpdate&) = delete;
-
-private:
-    ListBox& list_;
-};
-
 // Only a regular file is opened: a directory cannot be read and a named
 // pipe would hold up the start.
 std::unique_ptr<std::FILE, FileCloser> OpenForReading(const std::filesystem::file_status& status,
@@ -129,8 +117,8 @@ int LoadSiteDatabase(Program& program, const std::string& path, CProgressDlg* pr
     ListBox& available = form.List(ctl::AvailableSites);
     ListBox& keywordCheck = form.List(ctl::KeywordCheckSites);
     {
-        BatchUpdate holdAvailable(available);
-        BatchUpdate holdKeywordCheck(keywordCheck);
+        ListBatch holdAvailable(available);
+        ListBatch holdKeywordCheck(keywordCheck);
         LineReader reader(file.get());
         std::string stored;
         std::string plain;

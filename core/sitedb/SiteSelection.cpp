@@ -1,11 +1,13 @@
 #include "sitedb/SiteSelection.h"
 
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "app/MainWindowLayout.h"
 #include "app/Program.h"
 #include "platform/AppendToFile.h"
+#include "sitedb/ListBatch.h"
 #include "sitedb/SiteDatabase.h"
 
 namespace qv {
@@ -35,7 +37,21 @@ int CurrentPosition(const ListBox& list, const PickedEntry& entry, int k) {
 }  // namespace
 
 int FindEntry(const ListBox& list, const std::string& text) {
-    for (int i = 0; i < list.Count(); ++i)
+    if (!list.Sorted()) {
+        for (int i = 0; i < list.Count(); ++i)
+            if (list.Text(i) == text) return i;
+        return -1;
+    }
+    // Entries equal but for case sit together from the first one not below.
+    int lo = 0, hi = list.Count();
+    while (lo < hi) {
+        int mid = lo + (hi - lo) / 2;
+        if (CompareNoCase(list.Text(mid), text) < 0)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    for (int i = lo; i < list.Count() && CompareNoCase(list.Text(i), text) == 0; ++i)
         if (list.Text(i) == text) return i;
     return -1;
 }
@@ -57,17 +73,19 @@ void AddSelectedSites(Program& program) {
         program.ui.MessageBox("No Sites Selected to add.", kMainWindowCaption, MessageIcon::Exclamation);
         return;
     }
+    // Names of the records that offer a category choice, looked up once.
+    std::unordered_set<std::string> withChoice;
+    for (int i = 0; i < program.sites.Count(); ++i)
+        if (OffersCategoryChoice(program.sites[i])) withChoice.insert(program.sites[i].Name());
+
+    ListBatch holdAvailable(available), holdChosen(chosen), holdCategorySites(categorySites);
     for (size_t k = 0; k < picked.size(); ++k) {
         const PickedEntry& entry = picked[k];
         int position = CurrentPosition(available, entry, static_cast<int>(k));
         if (position < 0) continue;  // moved away meanwhile
         chosen.Add(entry.name);
-        for (int i = 0; i < program.sites.Count(); ++i) {
-            const SiteRecord& record = program.sites[i];
-            if (record.Name() == entry.name && OffersCategoryChoice(record) &&
-                FindEntry(categorySites, entry.name) < 0)
-                categorySites.Add(entry.name);
-        }
+        if (withChoice.count(entry.name) && FindEntry(categorySites, entry.name) < 0)
+            categorySites.Add(entry.name);
         available.Delete(position);
         program.ui.PumpMessages();
     }
@@ -75,10 +93,11 @@ void AddSelectedSites(Program& program) {
 
 void AddAllSites(Program& program) {
     ListBox& available = program.MainForm().List(ctl::AvailableSites);
-    available.BeginUpdate();
-    for (int i = 0; i < available.Count(); ++i)
-        if (available.Text(i).find(kOnlyMarker) == std::string::npos) available.SetSelected(i, true);
-    available.EndUpdate();
+    {
+        ListBatch holdAvailable(available);
+        for (int i = 0; i < available.Count(); ++i)
+            if (available.Text(i).find(kOnlyMarker) == std::string::npos) available.SetSelected(i, true);
+    }
     if (available.SelectedCount() == 0) {
         program.ui.MessageBox(
             "No more sites can be MASS selected.\r\nThe sites that remain have all asked to be flagged as "
@@ -100,22 +119,28 @@ void RemoveSelectedSites(Program& program) {
         program.ui.MessageBox("No Sites Selected to remove.", kMainWindowCaption, MessageIcon::Stop);
         return;
     }
-    for (size_t k = 0; k < picked.size(); ++k) {
-        program.ui.PumpMessages();
-        const PickedEntry& entry = picked[k];
-        int position = CurrentPosition(chosen, entry, static_cast<int>(k));
-        if (position < 0) continue;
-        for (int i = 0; i < program.sites.Count(); ++i) {
-            SiteRecord& record = program.sites[i];
-            if (record.Name() == entry.name) record.Selected = 0;
+    std::unordered_set<std::string> removed;
+    {
+        ListBatch holdAvailable(available), holdChosen(chosen), holdCategorySites(categorySites);
+        for (size_t k = 0; k < picked.size(); ++k) {
+            program.ui.PumpMessages();
+            const PickedEntry& entry = picked[k];
+            int position = CurrentPosition(chosen, entry, static_cast<int>(k));
+            if (position < 0) continue;
+            removed.insert(entry.name);
+            // Only an entry of exactly this name counts: with a search by
+            // prefix "Atlas" would not come back while "Atlas Search" is listed.
+            if (FindEntry(available, entry.name) < 0) available.Add(entry.name);
+            chosen.Delete(position);
+            int categoryPosition = FindEntry(categorySites, entry.name);
+            if (categoryPosition >= 0) categorySites.Delete(categoryPosition);
+            program.ui.PumpMessages();
         }
-        // Only an entry of exactly this name counts: with a search by prefix
-        // "Atlas" would not come back while "Atlas Search" is listed.
-        if (FindEntry(available, entry.name) < 0) available.Add(entry.name);
-        chosen.Delete(position);
-        int categoryPosition = FindEntry(categorySites, entry.name);
-        if (categoryPosition >= 0) categorySites.Delete(categoryPosition);
-        program.ui.PumpMessages();
+    }
+    // The records' marks in one pass over the list rather than one per name.
+    for (int i = 0; i < program.sites.Count(); ++i) {
+        SiteRecord& record = program.sites[i];
+        if (removed.count(record.Name())) record.Selected = 0;
     }
     form.List(ctl::Categories).Clear();
 }
@@ -137,16 +162,17 @@ void RefreshSiteList(Program& program) {
     if (state.FullLog)
         AppendToFile(state.DebugLogPath, "Global.SiteTypes = " + state.Global.SiteTypes + "\r\n",
                      program.clock);
-    available.BeginUpdate();
-    for (int i = 0; i < program.sites.Count(); ++i) {
-        program.ui.PumpMessages();
-        if (i >= program.sites.Count()) break;
-        const SiteRecord& record = program.sites[i];
-        if (TypeShown(state.Global.SiteTypes, record.TypeCode) && !IsNameListed(available, record.Name()) &&
-            !IsNameListed(chosen, record.Name()))
-            available.Add(record.Name());
+    {
+        ListBatch holdAvailable(available);
+        for (int i = 0; i < program.sites.Count(); ++i) {
+            program.ui.PumpMessages();
+            if (i >= program.sites.Count()) break;
+            const SiteRecord& record = program.sites[i];
+            if (TypeShown(state.Global.SiteTypes, record.TypeCode) &&
+                !IsNameListed(available, record.Name()) && !IsNameListed(chosen, record.Name()))
+                available.Add(record.Name());
+        }
     }
-    available.EndUpdate();
     form.SetCaption(state.Branding[0] + " " + std::to_string(available.Count() + chosen.Count()) +
                     " Sites Processed and Available");
 }

@@ -110,6 +110,19 @@ TEST_F(SitesPageTest, RemoveAllAndTheNothingSelectedMessage) {
     ExpectViewsMatchTheModel();
 }
 
+TEST_F(SitesPageTest, ASelectionMadeInTheModelShowsInTheView) {
+    ListBox& model = form.List(ctl::AvailableSites);
+    model.BeginUpdate();
+    for (int row : {1, 2, 3, 7}) model.SetSelected(row, true);
+    model.EndUpdate();
+    std::vector<int> shown;
+    for (int i = 0; i < available->count(); ++i)
+        if (available->item(i)->isSelected()) shown.push_back(i);
+    EXPECT_EQ((std::vector<int>{1, 2, 3, 7}), shown);
+    model.SetSelected(-1, false);
+    EXPECT_TRUE(available->selectedItems().isEmpty());
+}
+
 TEST(ProgressView, ShowsTheStageAndTheCounterOfItsModel) {
     gui::QtUi qtUi;
     CProgressDlg model;
