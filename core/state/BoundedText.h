@@ -23,7 +23,7 @@ public:
 
     void Set(std::string_view text) {
         std::size_t n = text.size() < kCapacity ? text.size() : kCapacity;
-        std::memcpy(data_.data(), text.data(), n);
+        if (n) std::memcpy(data_.data(), text.data(), n);  // an empty view may hold no pointer
         data_[n] = '\0';
         size_ = n;
     }
@@ -35,7 +35,7 @@ public:
     void Append(std::string_view text) {
         std::size_t room = kCapacity - size_;
         std::size_t n = text.size() < room ? text.size() : room;
-        std::memcpy(data_.data() + size_, text.data(), n);
+        if (n) std::memcpy(data_.data() + size_, text.data(), n);
         size_ += n;
         data_[size_] = '\0';
     }
