@@ -8,6 +8,7 @@
 #include <curl/curl.h>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "net/HttpUrl.h"
@@ -248,15 +249,15 @@ ExchangeResult Exchange(CPageSession& session, const Request& request, Clock& cl
     for (int attempt = 1;; ++attempt) {
         CURL* handle = session.OpenHandle();
         if (!handle) throw LibraryFailure{LibraryErrorNumber(CURLE_OUT_OF_MEMORY), "Out of memory"};
-        struct curl_slist* headers = nullptr;
+        std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(nullptr, curl_slist_free_all);
         for (const std::string& line : *request.headerLines) {
-            struct curl_slist* grown = curl_slist_append(headers, line.c_str());
+            curl_slist* grown = curl_slist_append(headers.get(), line.c_str());
             if (!grown) {
-                curl_slist_free_all(headers);
                 session.CloseHandle(handle);
                 throw CTearException(5);
             }
-            headers = grown;
+            headers.release();
+            headers.reset(grown);
         }
         char errorBuffer[CURL_ERROR_SIZE] = {};
         ExchangeState state;
@@ -268,7 +269,7 @@ ExchangeResult Exchange(CPageSession& session, const Request& request, Clock& cl
         curl_easy_setopt(handle, CURLOPT_PATH_AS_IS, 1L);
         curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.timeoutMs));
         curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorBuffer);
-        curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers);
+        curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
         curl_easy_setopt(handle, CURLOPT_PREREQFUNCTION, OnConnected);
         curl_easy_setopt(handle, CURLOPT_PREREQDATA, &state);
         curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, OnHeaderLine);
@@ -286,7 +287,6 @@ ExchangeResult Exchange(CPageSession& session, const Request& request, Clock& cl
         ExchangeResult result = DriveHandle(handle, state, errorBuffer);
         bool connected = state.connected;
         session.CloseHandle(handle);
-        curl_slist_free_all(headers);
         if (result.code != CURLE_OK && !connected && IsConnectFailure(result.code) && attempt < request.attempts) {
             clock.SleepMs(request.backoffMs);
             continue;

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <regex>
+#include <cstdio>
 #include <thread>
 
 #include "ChildProcess.h"
@@ -27,13 +27,14 @@ protected:
         ASSERT_TRUE(server_.Start({program, "--http-port", "0", "--smtp-port", "0", "--slow-ms", "2000", "--log",
                                    dir_.File("practice-log.txt")},
                                   dir_.File("out.txt")));
-        std::smatch m;
-        std::regex first("^HTTP 127\\.0\\.0\\.1:(\\d+) SMTP 127\\.0\\.0\\.1:(\\d+)\n");
+        // The first line names the ports: "HTTP 127.0.0.1:N SMTP 127.0.0.1:M".
         for (int i = 0; i < 500 && !httpPort_; ++i) {
             std::string out = test::ReadFileOrEmpty(dir_.File("out.txt"));
-            if (std::regex_search(out, m, first)) {
-                httpPort_ = static_cast<uint16_t>(std::stoi(m[1]));
-                smtpPort_ = static_cast<uint16_t>(std::stoi(m[2]));
+            unsigned http = 0, smtp = 0;
+            if (out.find('\n') != std::string::npos &&
+                std::sscanf(out.c_str(), "HTTP 127.0.0.1:%u SMTP 127.0.0.1:%u\n", &http, &smtp) == 2) {
+                httpPort_ = static_cast<uint16_t>(http);
+                smtpPort_ = static_cast<uint16_t>(smtp);
             } else {
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }

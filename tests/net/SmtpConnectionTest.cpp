@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cstdio>
+#include <ctime>
 
 #include "SmtpTestServer.h"
 #include "net/ClientSocket.h"
@@ -48,12 +49,14 @@ TEST(CSmtpMessage, KeepsRecipientsInOrder) {
 
 TEST(FormatMailDate, UsesEnglishNamesAndATwoDigitYear) {
     TimePoint when = std::chrono::system_clock::from_time_t(939560709);  // 1999-10-10 13:05:09 UTC
-    std::string text = FormatMailDate(when);
-    EXPECT_TRUE(std::regex_match(text, std::regex("(Sun|Mon|Tue|Wed|Thu|Fri|Sat), \\d\\d "
-                                                  "(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) 99 "
-                                                  "\\d\\d:\\d\\d:09 .*")))
-        << text;
-    EXPECT_EQ(Clock::FormatLocal("%d", when) + " " + "Oct", text.substr(5, 6));
+    std::time_t t = std::chrono::system_clock::to_time_t(when);
+    std::tm local{};
+    localtime_r(&t, &local);
+    static const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "%s, %02d Oct 99 %02d:%02d:09 %s", kDays[local.tm_wday],
+                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_zone);
+    EXPECT_EQ(expected, FormatMailDate(when));
 }
 
 TEST_F(SmtpConnectionTest, TheHeaderListsRecipientsWithoutBlanks) {
