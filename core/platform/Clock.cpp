@@ -2,6 +2,8 @@
 
 #include <thread>
 
+#include "platform/WakeSignal.h"
+
 namespace qv {
 
 std::string Clock::FormatLocal(const char* format, TimePoint when) {
@@ -11,6 +13,10 @@ std::string Clock::FormatLocal(const char* format, TimePoint when) {
     char buffer[512];
     size_t n = std::strftime(buffer, sizeof buffer, format, &local);
     return std::string(buffer, n);
+}
+
+void Clock::SleepUnlessSignalled(WakeSignal& signal, uint64_t seen, int64_t ms) {
+    if (ms > 0) signal.WaitFor(seen, ms);
 }
 
 TimePoint SystemClock::Now() { return std::chrono::system_clock::now(); }

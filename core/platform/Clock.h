@@ -10,6 +10,7 @@
 
 namespace qv {
 
+class WakeSignal;
 using TimePoint = std::chrono::system_clock::time_point;
 
 class Clock {
@@ -17,6 +18,8 @@ public:
     virtual ~Clock() = default;
     virtual TimePoint Now() = 0;
     virtual void SleepMs(int64_t ms) = 0;
+    // Sleeps up to `ms`, ending early when `signal` moves past `seen`.
+    virtual void SleepUnlessSignalled(WakeSignal& signal, uint64_t seen, int64_t ms);
 
     // strftime on the local time of `when`.
     static std::string FormatLocal(const char* format, TimePoint when);
@@ -44,6 +47,8 @@ public:
     explicit FakeClock(TimePoint start = TimePoint(std::chrono::seconds(946684800)));
     TimePoint Now() override;
     void SleepMs(int64_t ms) override;
+    // The whole time passes at once, as with SleepMs.
+    void SleepUnlessSignalled(WakeSignal&, uint64_t, int64_t ms) override { SleepMs(ms); }
     void Advance(std::chrono::milliseconds by);
     int64_t TotalSleptMs() const { return slept_.load(); }
     int SleepCalls() const { return sleepCalls_.load(); }

@@ -44,6 +44,8 @@ void ResetSelection(Program& program) {
         if (i < program.sites.Count()) program.sites[i].Selected = 0;
     }
     for (int slot = 0; slot < Transactions::size(); ++slot) {
+        // A worker a run gave up on still owns its record until it ends.
+        if (program.transactions[slot].Control.WorkerRunning) continue;
         ResetHttpPart(program.transactions[slot]);
         ResetMailPart(program.transactions[slot]);
     }

@@ -9,6 +9,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Thread.h"
+#include "platform/WakeSignal.h"
 #include "state/BoundedText.h"
 
 namespace qv {
@@ -31,6 +32,23 @@ struct ThreadControl {
     ThreadHandle Thread;
     TimePoint StartTime{};
     std::atomic<int32_t> Result{0};
+    // 1 from the worker's start until its very last step. A slot whose worker
+    // still runs (one a run gave up on) is never reset or refilled, so the
+    // late worker cannot write into a record that another site uses.
+    std::atomic<int32_t> WorkerRunning{0};
+};
+
+// What a worker reads besides its record: a copy of the settings made when
+// the slot is filled, so the worker never touches program-wide state.
+struct WorkerSettings {
+    std::string EMail;
+    std::string SmtpServer;
+    std::string SupportMailAddress;
+    std::string LogsDir;
+    int32_t SiteLog = 0;
+    int32_t HtmlLog = 0;
+    Clock* clock = nullptr;
+    WakeSignal* wake = nullptr;  // told when the worker has finished
 };
 
 struct TransactionRecord {
@@ -62,6 +80,7 @@ struct TransactionRecord {
     int32_t SMTP_RC = 1;
 
     ThreadControl Control;
+    WorkerSettings Settings;
 
     // Survives both resets: set once a worker of this slot had to be stopped.
     std::string ErrorNote;

@@ -1,0 +1,256 @@
+#include "app/ProfileFile.h"
+
+#include <fstream>
+
+#include "app/MainWindowLayout.h"
+#include "app/Program.h"
+#include "app/PreSubmissionChecks.h"
+#include "platform/Paths.h"
+#include "sitedb/SiteListOps.h"
+#include "sitedb/SiteSelection.h"
+
+namespace qv {
+
+namespace {
+
+// Lines 2 to 32 of the file, in order.
+constexpr int kFieldLines[] = {
+    ctl::Url,    ctl::Title,  ctl::Description, ctl::LastName, ctl::FirstName, ctl::EMail,
+    ctl::Company, ctl::Street1, ctl::Street2,   ctl::City,     ctl::State,     ctl::PostalCode,
+    ctl::Province, ctl::Phone, ctl::Fax,
+};
+
+std::string OpenFailedText(const std::string& path) {
+    return "The File " + path + " could not be opened.  The File may be busy or locked.";
+}
+
+// Cuts at the line limit without splitting an escape or a UTF-8 sequence.
+std::string FitLine(std::string line) {
+    if (line.size() <= kProfileLineLimit) return line;
+    size_t cut = kProfileLineLimit;
+    while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
+    size_t backslashes = 0;
+    while (backslashes < cut && line[cut - 1 - backslashes] == '\\') ++backslashes;
+    if (backslashes % 2 == 1) --cut;
+    line.resize(cut);
+    return line;
+}
+
+bool ReadLine(std::istream& in, std::string& line) {
+    if (!std::getline(in, line)) return false;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return true;
+}
+
+std::string Trim(const std::string& s) {
+    size_t b = s.find_first_not_of(" \t");
+    if (b == std::string::npos) return {};
+    size_t e = s.find_last_not_of(" \t");
+    return s.substr(b, e - b + 1);
+}
+
+}  // namespace
+
+std::string EscapeProfileText(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '\\') {
+            out += "\\\\";
+        } else if (c == '\r' || c == '\n') {
+            // CR LF, a lone LF or a lone CR: one line break.
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            out += "\\n";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string UnescapeProfileText(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size()) {
+            if (text[i + 1] == 'n') {
+                out += "\r\n";
+                ++i;
+                continue;
+            }
+            if (text[i + 1] == '\\') {
+                out += '\\';
+                ++i;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+void SaveProfile(Program& program, const std::string& pathArgument) {
+    const bool interactive = pathArgument == "NULL";
+    std::string path = pathArgument;
+    if (interactive) {
+        FileDialogRequest request;
+        request.save = true;
+        request.title = "Save Profile";
+        request.filter = kProfileFilter;
+        request.defaultExtension = "qv2";
+        request.overwritePrompt = true;
+        auto chosen = program.ui.FileDialog(request);
+        if (!chosen) return;
+        path = *chosen;
+    }
+
+    Form& form = program.MainForm();
+    ProgramState& state = program.state;
+    std::string text;
+    auto line = [&text](const std::string& value) { text += FitLine(value) + "\r\n"; };
+
+    if (state.Global.SmtpServer == state.Branding[5]) line(kProfileHeader);
+    else line(std::string(kProfileHeader) + ":SMTP:" + state.Global.SmtpServer);
+    form.DropSoftBreaks(ctl::Description);
+    for (int id : kFieldLines) line(id == ctl::Description ? EscapeProfileText(form.Text(id)) : form.Text(id));
+    for (int id : ctl::Keywords) line(form.Text(id));
+    line(form.Checked(ctl::Adult) ? "ADULT" : "SAFE");
+    line(form.Checked(ctl::SmartMatch) ? "SMART" : "SAFE");
+    line(form.Checked(ctl::DeepSubmission) ? "DEEP::" + state.Global.PageTypes : "SHALLOW");
+
+    for (auto& owned : program.sites) {
+        SiteRecord& site = *owned;
+        if (!site.Selected) continue;
+        if (interactive || site.Failed) {
+            line(site.Name());
+            if (site.Complex) {
+                if (interactive) line(site.PickedCategory.empty() ? "NULL" : site.PickedCategory);
+                else line(site.PickedCategory);
+            }
+        }
+        site.Selected = 0;
+    }
+    line("DATAEND");
+
+    // The file is written whole, so a failed write never leaves half a profile
+    // mistaken for a whole one.
+    if (!WriteWholeFile(path, text)) {
+        program.ui.MessageBox(OpenFailedText(path), "Check File, try again", MessageIcon::None);
+        return;
+    }
+    if (interactive) {
+        program.ui.MessageBox("File " + path + " opened and written successfully!", "", MessageIcon::Information);
+        program.ui.PumpMessages();
+    }
+}
+
+void ClearProfileFields(Program& program) {
+    Form& form = program.MainForm();
+    for (int id : kFieldLines) form.SetText(id, "");
+    for (int id : ctl::Keywords) form.SetText(id, "");
+    form.SetChecked(ctl::Adult, false);
+    form.SetChecked(ctl::SmartMatch, false);
+    form.SetChecked(ctl::DeepSubmission, false);
+}
+
+int LoadProfile(Program& program) {
+    Form& form = program.MainForm();
+    ProgramState& state = program.state;
+
+    std::string caption = form.Caption();
+    form.SetCaption("Purging old Submission Data...");
+    ResetSelection(program);
+    form.SetCaption(caption);
+
+    std::string path = state.RunProfile;
+    if (path == "NULL") {
+        FileDialogRequest request;
+        request.title = "Load Profile";
+        request.filter = kProfileFilter;
+        request.defaultExtension = "qv2";
+        auto chosen = program.ui.FileDialog(request);
+        if (!chosen) return 0;
+        path = *chosen;
+    }
+    std::ifstream in;
+    if (FileExists(path)) in.open(path, std::ios::binary);
+    if (!in.is_open()) {
+        program.ui.MessageBox(OpenFailedText(path), "Check File, try again", MessageIcon::None);
+        return 0;
+    }
+
+    ClearProfileFields(program);
+    std::string line;
+    ReadLine(in, line);
+    // The server is what follows the first "SMTP:", so a HOST:PORT server
+    // comes back whole.
+    size_t smtp = line.find("SMTP:");
+    state.Global.SmtpServer = smtp != std::string::npos ? line.substr(smtp + 5) : state.Branding[5];
+
+    for (int id : kFieldLines) {
+        if (!ReadLine(in, line)) line.clear();
+        form.SetText(id, id == ctl::Description ? UnescapeProfileText(line) : line);
+    }
+    for (int id : ctl::Keywords) {
+        if (!ReadLine(in, line)) line.clear();
+        form.SetText(id, line);
+    }
+    if (!ReadLine(in, line)) line.clear();
+    form.SetChecked(ctl::Adult, line == "ADULT");
+    if (!ReadLine(in, line)) line.clear();
+    form.SetChecked(ctl::SmartMatch, line == "SMART");
+    if (!ReadLine(in, line)) line.clear();
+    if (line.find("DEEP") != std::string::npos) {
+        form.SetChecked(ctl::DeepSubmission, true);
+        size_t sep = line.find("::");
+        state.Global.PageTypes = sep != std::string::npos ? line.substr(sep + 2) : kDefaultPageTypes;
+    } else {
+        form.SetChecked(ctl::DeepSubmission, false);
+    }
+
+    ResetSelection(program);
+    ClearFailedFlags(program);
+    if (form.List(ctl::ChosenSites).Count() > 0) RemoveAllSites(program);
+
+    ListBox& available = form.List(ctl::AvailableSites);
+    ListBox& chosen = form.List(ctl::ChosenSites);
+    ListBox& categorySites = form.List(ctl::CategorySites);
+    while (ReadLine(in, line) && line != "DATAEND") {
+        int found = available.FindPrefix(line);
+        if (found < 0) continue;
+        SiteRecord* site = program.sites.Find(line);
+        if (!site) continue;
+        available.Delete(found);
+        chosen.Add(site->Name());
+        if (site->Complex) {
+            if (site->Category(2) != "NULL" && categorySites.FindExact(site->Name()) < 0)
+                categorySites.Add(site->Name());
+            std::string category;
+            if (!ReadLine(in, category)) category.clear();
+            category = Trim(category);
+            site->PickedCategory = category.empty() ? "NULL" : category;
+        }
+    }
+
+    for (auto& site : program.sites) {
+        site->Selected = 0;
+        site->Failed = 0;
+    }
+    for (int i = 0; i < chosen.Count(); ++i) {
+        for (auto& site : program.sites)
+            if (site->Name() == chosen.Text(i)) site->Selected = 1;
+    }
+    if (state.RunProfile == "NULL")
+        program.ui.MessageBox("File " + path + " opened and read successfully!", "", MessageIcon::Information);
+    return 1;
+}
+
+void OnSaveProfileButton(Program& program) {
+    if (RunPreSubmissionChecks(program) <= 0) return;
+    SaveProfile(program, "NULL");
+    ResetSelection(program);
+    ClearFailedFlags(program);
+}
+
+}  // namespace qv

@@ -1,0 +1,309 @@
+#include "submit/RunSubmission.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <mutex>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "EngineFixture.h"
+#include "logs/LogNames.h"
+#include "submit/ThreadWindow.h"
+
+namespace qv {
+namespace {
+
+using test::CountOf;
+using test::EngineFixture;
+using test::ReadFileOrEmpty;
+
+std::string OnlyFileIn(const std::string& dir, const std::string& extension) {
+    std::string found;
+    for (auto& e : std::filesystem::directory_iterator(dir))
+        if (e.path().extension() == extension) found = e.path().string();
+    return found;
+}
+
+class RunSubmissionTest : public EngineFixture {
+protected:
+    // The most threads the window ever showed.
+    int maxThreads = 0;
+    void WatchThreads() {
+        ui.onPump = [this] {
+            std::string t = program.threadWindow.GetForm().Text(twc::Threads);
+            if (!t.empty()) maxThreads = std::max(maxThreads, std::stoi(t));
+        };
+    }
+};
+
+TEST_F(RunSubmissionTest, MixedRunIsCountedLoggedAndReported) {
+    std::vector<std::string> failing;
+    for (int i = 0; i < 20; ++i) AddHttpSite("SE Good " + std::to_string(i), i % 2 ? "POST" : "GET", "/submit/g" + std::to_string(i));
+    for (int i = 0; i < 4; ++i) AddHttpSite("WN Moved " + std::to_string(i), "GET", "/moved/m" + std::to_string(i));
+    for (int i = 0; i < 6; ++i) failing.push_back(AddHttpSite("DR Missing " + std::to_string(i), "POST", "/missing/x" + std::to_string(i)).Name());
+    failing.push_back(AddHttpSite("LP Nowhere", "GET", "http://127.0.0.1:1/refused").Name());
+    failing.push_back(AddHttpSite("LP Bad Method", "get", "/submit/bad").Name());
+    for (int i = 0; i < 8; ++i) AddMailSite("mail" + std::to_string(i));
+    // One site that is not chosen stays untouched.
+    AddHttpSite("SE Not Chosen", "GET", "/submit/notchosen").Selected = 0;
+
+    RunSubmission(program, 40);
+
+    CThreadWindowDlg& win = program.threadWindow;
+    EXPECT_EQ("  32", win.GetForm().Text(twc::Good));
+    EXPECT_EQ("   8", win.GetForm().Text(twc::Failure));
+    EXPECT_EQ("   0", win.GetForm().Text(twc::ToGo));
+    EXPECT_EQ("80.00", win.GetForm().Text(twc::Success));
+
+    std::string submitLog = ReadFileOrEmpty(OnlyFileIn(program.state.LogsDir, ".HTM"));
+    std::string errorPath = OnlyFileIn(program.state.ErrorsDir, ".HTM");
+    std::string errorLog = ReadFileOrEmpty(errorPath);
+    EXPECT_EQ(32, CountOf(submitLog, "SUCCESSFUL:<TD>"));
+    EXPECT_EQ(8, CountOf(submitLog, "FAILED:</FONT><TD>"));
+    for (const auto& name : failing) {
+        EXPECT_NE(std::string::npos, errorLog.find("<A NAME=\"" + name + "\">" + name + "<TD>")) << name;
+        EXPECT_NE(std::string::npos, submitLog.find(errorPath + "#" + name + "\">FAILED:")) << name;
+    }
+    EXPECT_NE(std::string::npos, errorPath.find("www.example-shop.com-index.htm-"));
+
+    // The failure profile lists exactly the failed sites.
+    std::string profile = ReadFileOrEmpty(OnlyFileIn(program.state.ErrorsDir, ".qv2"));
+    for (const auto& name : failing) EXPECT_NE(std::string::npos, profile.find("\r\n" + name + "\r\n")) << name;
+    EXPECT_EQ(std::string::npos, profile.find("SE Good"));
+    EXPECT_NE(std::string::npos, profile.find("DATAEND"));
+
+    std::string received = server.Log();
+    EXPECT_EQ(std::string::npos, received.find("notchosen"));
+    EXPECT_NE(std::string::npos, received.find("/submit/g19"));
+    EXPECT_NE(std::string::npos, received.find("mail7@practice.quorvantix.example"));
+
+    // After the run: no marks, the slots free, the state text idle.
+    EXPECT_EQ(0, SelectedCount());
+    for (auto& s : program.sites) EXPECT_EQ(0, s->Failed);
+    EXPECT_EQ("IDLE", program.state.RunState);
+    EXPECT_EQ(0, program.state.SubmissionActive.load());
+    EXPECT_EQ(0, program.state.ErrorsFound);  // interactive: the review is offered instead
+}
+
+TEST_F(RunSubmissionTest, SlotCountFollowsTheSpeedAndTheNumberOfSites) {
+    struct Case {
+        int speed, sites, expected;
+    } cases[] = {{28, 40, 10}, {256, 3, 3}};
+    for (const auto& c : cases) {
+        program.sites.Clear();
+        program.state.Global.ConnectionSpeed = c.speed;
+        for (int i = 0; i < c.sites; ++i) AddHttpSite("s" + std::to_string(i), "GET", "/slow/s" + std::to_string(i) + "?" + std::to_string(c.speed));
+        maxThreads = 0;
+        WatchThreads();
+        // Slow targets keep every slot busy; abort once the run is under way.
+        int pumps = 0;
+        auto watch = ui.onPump;
+        ui.onPump = [&] {
+            watch();
+            if (++pumps == 5) program.threadWindow.GetForm().SetChecked(twc::Abort, true);
+        };
+        RunSubmission(program, c.sites);
+        EXPECT_EQ(c.expected, maxThreads) << c.speed << "/" << c.sites;
+    }
+}
+
+TEST_F(RunSubmissionTest, AbortStopsNewSitesAndWritesTheStopLine) {
+    program.state.Global.ConnectionSpeed = 28;
+    for (int i = 0; i < 40; ++i) AddHttpSite("site " + std::to_string(i), "GET", "/submit/a" + std::to_string(i));
+    int pumps = 0;
+    ui.onPump = [&] {
+        if (++pumps == 2) program.threadWindow.GetForm().SetChecked(twc::Abort, true);
+    };
+    RunSubmission(program, 40);
+    std::string received = server.Log();
+    EXPECT_LE(CountOf(received, "/submit/a"), 20);
+    std::string submitLog = ReadFileOrEmpty(OnlyFileIn(program.state.LogsDir, ".HTM"));
+    EXPECT_LT(CountOf(submitLog, "SUCCESSFUL:<TD>"), 40);
+    std::string errorLog = ReadFileOrEmpty(OnlyFileIn(program.state.ErrorsDir, ".HTM"));
+    for (int i = 0; i < kSlotCount; ++i) EXPECT_EQ(1, program.transactions[i].Control.KILLVAR.load());
+    const std::string stopRow = "<FONT COLOR=#0000FF> Submission Stopped Successfully</FONT>\n";
+    EXPECT_NE(std::string::npos, errorLog.find(stopRow + "</TABLE>\n"));
+    EXPECT_EQ("IDLE", program.state.RunState);
+}
+
+TEST_F(RunSubmissionTest, PauseHoldsCollectionUntilReleased) {
+    program.state.Global.ConnectionSpeed = 28;
+    for (int i = 0; i < 40; ++i) AddHttpSite("p" + std::to_string(i), "GET", "/submit/p" + std::to_string(i));
+    Form& win = program.threadWindow.GetForm();
+    int pumps = 0;
+    std::string toGoWhenPaused;
+    bool changedWhilePaused = false;
+    bool pauseFlagSeen = false;
+    ui.onPump = [&] {
+        ++pumps;
+        if (pumps == 2) {
+            win.SetChecked(twc::Pause, true);
+            toGoWhenPaused = win.Text(twc::ToGo);
+        } else if (pumps > 2 && pumps < 400 && win.Checked(twc::Pause)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (win.Text(twc::ToGo) != toGoWhenPaused) changedWhilePaused = true;
+            if (program.transactions[0].Control.PAUSE) pauseFlagSeen = true;
+        } else if (pumps == 400) {
+            win.SetChecked(twc::Pause, false);
+        }
+    };
+    RunSubmission(program, 40);
+    EXPECT_FALSE(changedWhilePaused);
+    EXPECT_TRUE(pauseFlagSeen);
+    EXPECT_GE(pumps, 400);
+    EXPECT_EQ("   0", win.Text(twc::ToGo));
+    EXPECT_EQ(0, program.transactions[0].Control.PAUSE.load());
+}
+
+// Fake time that still lets real workers get a word in: every pass of the
+// driver moves the clock on by its full 100 ms but waits at most 1 ms of real
+// time, so minutes pass in seconds while a quick worker is collected at once.
+class PacedFakeClock final : public Clock {
+public:
+    TimePoint Now() override { return fake.Now(); }
+    void SleepMs(int64_t ms) override { fake.SleepMs(ms); }
+    void SleepUnlessSignalled(WakeSignal& signal, uint64_t seen, int64_t ms) override {
+        signal.WaitFor(seen, 1);
+        fake.SleepMs(ms);
+    }
+    FakeClock fake;
+};
+
+// A mail server that takes connections and never says a word, until closed.
+class SilentServer {
+public:
+    SilentServer() {
+        listener_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        listen(listener_, 8);
+        socklen_t length = sizeof address;
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        acceptor_ = std::thread([this] {
+            for (;;) {
+                int fd = accept(listener_, nullptr, nullptr);
+                if (fd < 0) return;
+                std::lock_guard<std::mutex> lock(mutex_);
+                clients_.push_back(fd);
+            }
+        });
+    }
+    ~SilentServer() { Close(); }
+    // Ends every conversation: a waiting client reads the end of the stream.
+    void Close() {
+        if (listener_ < 0) return;
+        shutdown(listener_, SHUT_RDWR);
+        close(listener_);
+        listener_ = -1;
+        acceptor_.join();
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (int fd : clients_) close(fd);
+        clients_.clear();
+    }
+    std::string Address() const { return "127.0.0.1:" + std::to_string(port_); }
+
+private:
+    int listener_ = -1;
+    int port_ = 0;
+    std::thread acceptor_;
+    std::mutex mutex_;
+    std::vector<int> clients_;
+};
+
+class TimeWatchTest : public EngineFixture {
+protected:
+    TimeWatchTest() : EngineFixture(paced) {}
+    static PacedFakeClock paced;
+    FakeClock& fakeClock = paced.fake;
+};
+PacedFakeClock TimeWatchTest::paced;
+
+TEST_F(TimeWatchTest, SlowWorkerIsMarkedStoppedAndGivenUpOn) {
+    struct Case {
+        int htmlLog;
+        int lingerAtMinute;  // 0: never marked lingering
+        int terminateAtMinute;
+    } cases[] = {{0, 0, 2}, {1, 2, 3}};
+    for (const auto& c : cases) {
+        program.sites.Clear();
+        program.state.HtmlLog = c.htmlLog;
+        SilentServer silent;
+        program.state.Global.SmtpServer = silent.Address();
+        const std::string name = "Silent " + std::to_string(c.htmlLog);
+        AddMailSite(name);
+        TimePoint start = fakeClock.Now();
+        int firstLinger = -1, firstTerminate = -1;
+        ui.onPump = [&] {
+            auto& control = program.transactions[0].Control;
+            int minute = static_cast<int>(
+                std::chrono::duration_cast<std::chrono::seconds>(fakeClock.Now() - start).count() / 60);
+            if (firstLinger < 0 && control.Status == "Thread Lingering") firstLinger = minute;
+            if (firstTerminate < 0 && control.Status == "Thread Terminated") firstTerminate = minute;
+        };
+        RunSubmission(program, 1);
+        ui.onPump = nullptr;
+        TransactionRecord& r = program.transactions[0];
+        EXPECT_EQ(c.terminateAtMinute, firstTerminate) << c.htmlLog;
+        EXPECT_EQ(c.lingerAtMinute ? c.lingerAtMinute : -1, firstLinger) << c.htmlLog;
+        EXPECT_EQ("Thread Terminated", r.ErrorNote);
+        EXPECT_EQ(1, r.Control.KILLVAR.load());
+        // Given up on: the run is over while the worker still waits for the
+        // server, and its site was never logged.
+        EXPECT_EQ(1, r.Control.WorkerRunning.load());
+        std::string submitLog = ReadFileOrEmpty(OnlyFileIn(program.state.LogsDir, ".HTM"));
+        EXPECT_EQ(0, CountOf(submitLog, name));
+        EXPECT_EQ(name, r.SITE_NAME.str()) << "the record of a running worker is left alone";
+        silent.Close();
+        for (int i = 0; i < 500 && r.Control.WorkerRunning; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_EQ(0, r.Control.WorkerRunning.load());
+        for (auto& e : std::filesystem::directory_iterator(program.state.LogsDir)) std::filesystem::remove(e.path());
+        for (auto& e : std::filesystem::directory_iterator(program.state.ErrorsDir)) std::filesystem::remove(e.path());
+    }
+}
+
+TEST_F(TimeWatchTest, NextRunWaitsForAWorkerLeftRunning) {
+    SilentServer silent;
+    program.state.Global.SmtpServer = silent.Address();
+    AddMailSite("Silent");
+    RunSubmission(program, 1);
+    ASSERT_EQ(1, program.transactions[0].Control.WorkerRunning.load());
+    // The next run must not hand slot 0 to another site while that worker lives.
+    AddHttpSite("SE Next", "GET", "/submit/next");
+    program.sites[0].Selected = 0;
+    bool reusedEarly = false;
+    bool closed = false;
+    int pumps = 0;
+    ui.onPump = [&] {
+        if (!closed && program.transactions[0].SITE_NAME == "SE Next") reusedEarly = true;
+        if (++pumps == 20) {
+            silent.Close();
+            closed = true;
+        }
+    };
+    RunSubmission(program, 1);
+    EXPECT_FALSE(reusedEarly);
+    EXPECT_NE(std::string::npos, server.Log().find("/submit/next"));
+}
+
+TEST_F(TimeWatchTest, UnattendedRunRecordsErrorsAndEndsOnANewMinute) {
+    program.state.RunProfile = "DEEP";
+    AddHttpSite("Broken", "GET", "/missing/b");
+    TimePoint start = fakeClock.Now();
+    RunSubmission(program, 1);
+    EXPECT_EQ(1, program.state.ErrorsFound);
+    EXPECT_EQ(OnlyFileIn(program.state.ErrorsDir, ".HTM"), program.state.ErrorLogPath);
+    // The run waits for the next full minute since its start.
+    EXPECT_GE(fakeClock.Now() - start, std::chrono::seconds(60));
+}
+
+}  // namespace
+}  // namespace qv
