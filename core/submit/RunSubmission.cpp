@@ -43,7 +43,7 @@ public:
           form_(program.MainForm()),
           total_(total) {}
 
-    void Run();
+    RunSummary Run();
 
 private:
     TransactionRecord& Slot(int i) { return p_.transactions[i]; }
@@ -438,17 +438,24 @@ void SubmissionRun::Close() {
     st_.SubmissionActive = 0;
 }
 
-void SubmissionRun::Run() {
+RunSummary SubmissionRun::Run() {
     Prepare();
     StartFirstWorkers();
     DispatchLoop();
     FinalPhase();
     Close();
+    RunSummary summary;
+    summary.total = total_;
+    summary.done = static_cast<int>(done_);
+    summary.good = static_cast<int>(good_);
+    summary.failed = static_cast<int>(failed_);
+    summary.submitLog = logs_.SubmitLog;
+    return summary;
 }
 
 }  // namespace
 
-void RunSubmission(Program& program, int total) { SubmissionRun(program, total).Run(); }
+RunSummary RunSubmission(Program& program, int total) { return SubmissionRun(program, total).Run(); }
 
 void BuildAndGo(Program& program) {
     SetRunState(program, "BUSY");
