@@ -1,5 +1,7 @@
 #include "submit/RunSubmission.h"
 
+#include <strings.h>
+
 #include <chrono>
 
 #include "app/MainWindow.h"
@@ -27,6 +29,13 @@ using namespace debuglog;
 
 constexpr const char* kFinishedAndIdle = "Finished and Idle";
 constexpr const char* kClosingConnection = "Closing Connection";
+
+// A mail target may be written as a link ("mailto:" and the address); the
+// server is given the address alone.
+std::string MailRecipient(const std::string& actionUrl) {
+    if (actionUrl.size() > 7 && strncasecmp(actionUrl.c_str(), "mailto:", 7) == 0) return actionUrl.substr(7);
+    return actionUrl;
+}
 
 int64_t SecondsBetween(TimePoint from, TimePoint to) {
     return std::chrono::duration_cast<std::chrono::seconds>(to - from).count();
@@ -169,7 +178,7 @@ void SubmissionRun::Fill(int i, SiteRecord& site, bool refill, bool firstStart) 
         r.SMTP_BODY = site.RequestBody;
         r.SMTP_SERVER = st_.Global.SmtpServer;
         r.SMTP_SUBJECT = kSubmissionSubject;
-        r.SMTP_TO = site.Fields[field::ActionUrl];
+        r.SMTP_TO = MailRecipient(site.Fields[field::ActionUrl]);
         r.SMTP_RC = 1;
         if (st_.SiteLog && firstStart)
             AppendToFile(st_.DebugLogPath, LoadedForSubmitMail(r.SMTP_SUBJECT.str(), r.SMTP_BODY.str()), clock_);

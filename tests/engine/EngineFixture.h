@@ -51,7 +51,7 @@ protected:
         site->Fields.fill(" ");
         site->Fields[field::Name] = name;
         site->Fields[field::Method] = "MAILTO";
-        site->Fields[field::ActionUrl] = name + "@practice.quorvantix.example";
+        site->Fields[field::ActionUrl] = "mailto:" + name + "@practice.quorvantix.example";
         site->RequestBody = "Title=My Site\r\nURL=http://www.example-shop.com/\r\n";
         site->Selected = 1;
         SiteRecord& ref = *site;

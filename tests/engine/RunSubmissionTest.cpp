@@ -80,7 +80,9 @@ TEST_F(RunSubmissionTest, MixedRunIsCountedLoggedAndReported) {
     std::string received = server.Log();
     EXPECT_EQ(std::string::npos, received.find("notchosen"));
     EXPECT_NE(std::string::npos, received.find("/submit/g19"));
-    EXPECT_NE(std::string::npos, received.find("mail7@practice.quorvantix.example"));
+    // The recipient is the address alone, without the "mailto:" of the link form.
+    EXPECT_NE(std::string::npos, received.find("<mail7@practice.quorvantix.example>")) << received;
+    EXPECT_EQ(std::string::npos, received.find("mailto:mail7"));
 
     // After the run: no marks, the slots free, the state text idle.
     EXPECT_EQ(0, SelectedCount());
