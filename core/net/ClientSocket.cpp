@@ -1,20 +1,21 @@
 #include "net/ClientSocket.h"
 
 #include <arpa/inet.h>
-#include <atomic>
-#include <cerrno>
-#include <chrono>
-#include <condition_variable>
 #include <fcntl.h>
-#include <memory>
-#include <mutex>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
-#include <thread>
 #include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 namespace qv {
 
@@ -83,7 +84,9 @@ int ResolveOnce(const std::string& host, uint32_t& address, int timeoutMs) {
 
 // The reasons a look-up is tried a second time: the name, or an address of
 // the kind asked for, was not found.
-bool WorthSecondLookup(int rc) { return rc == EAI_NONAME || rc == EAI_NODATA || rc == EAI_ADDRFAMILY; }
+bool WorthSecondLookup(int rc) {
+    return rc == EAI_NONAME || rc == EAI_NODATA || rc == EAI_ADDRFAMILY;
+}
 
 bool WaitFor(int socket, short events, int timeoutMs) {
     SteadyClock::time_point deadline = SteadyClock::now() + std::chrono::milliseconds(timeoutMs);
@@ -98,7 +101,9 @@ bool WaitFor(int socket, short events, int timeoutMs) {
 
 }  // namespace
 
-void SetResolveHookForTests(ResolveHook hook) { resolveHook.store(hook); }
+void SetResolveHookForTests(ResolveHook hook) {
+    resolveHook.store(hook);
+}
 
 int OpenClientSocket(uint16_t port, const std::string& host, SocketTimeouts timeouts) {
     SteadyClock::time_point deadline = SteadyClock::now() + std::chrono::milliseconds(timeouts.connectMs);

@@ -1,11 +1,12 @@
 #include "net/HttpTransaction.h"
 
+#include <curl/curl.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <curl/curl.h>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -49,7 +50,7 @@ std::string Format(const char* format, auto... values) {
     int n = std::snprintf(buffer, sizeof buffer, format, values...);
     if (n < 0) return {};
     return std::string(buffer, static_cast<std::size_t>(n) < sizeof buffer ? static_cast<std::size_t>(n)
-                                                                             : sizeof buffer - 1);
+                                                                           : sizeof buffer - 1);
 }
 
 // Reads the body in pieces: up to and including a line feed, at most
@@ -102,8 +103,8 @@ struct Request {
     int64_t timeoutMs = 0;
     int attempts = 1;
     int64_t backoffMs = 0;
-    PageReader* reader = nullptr;             // nullptr: the body is never read
-    std::function<bool(long)> wantBody;       // by the final status
+    PageReader* reader = nullptr;        // nullptr: the body is never read
+    std::function<bool(long)> wantBody;  // by the final status
 };
 
 struct ExchangeResult {
@@ -196,9 +197,9 @@ ExchangeResult DriveHandle(CURL* handle, ExchangeState& state, char* errorBuffer
         if (running == 0) break;
         int waitMs = 1000;
         if (state.connected) {
-            auto idle = std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() -
-                                                                              state.lastActivity)
-                            .count();
+            auto idle =
+                std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - state.lastActivity)
+                    .count();
             if (idle >= timeoutMs) {
                 timedOut = true;
                 break;
@@ -219,13 +220,15 @@ ExchangeResult DriveHandle(CURL* handle, ExchangeState& state, char* errorBuffer
     } else {
         int left = 0;
         while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
-            if (message->msg == CURLMSG_DONE && message->easy_handle == handle) result.code = message->data.result;
+            if (message->msg == CURLMSG_DONE && message->easy_handle == handle)
+                result.code = message->data.result;
         }
     }
     curl_multi_remove_handle(multi, handle);
     curl_multi_cleanup(multi);
 
-    if (result.code == CURLE_WRITE_ERROR && (state.stoppedAfterHeaders || state.pageFull)) result.code = CURLE_OK;
+    if (result.code == CURLE_WRITE_ERROR && (state.stoppedAfterHeaders || state.pageFull))
+        result.code = CURLE_OK;
     if (result.code != CURLE_OK && result.errorText.empty())
         result.errorText = errorBuffer[0] ? errorBuffer : curl_easy_strerror(result.code);
     result.answered = state.answered;
@@ -240,7 +243,8 @@ ExchangeResult DriveHandle(CURL* handle, ExchangeState& state, char* errorBuffer
 }
 
 bool IsConnectFailure(CURLcode code) {
-    return code == CURLE_COULDNT_CONNECT || code == CURLE_OPERATION_TIMEDOUT || code == CURLE_COULDNT_RESOLVE_HOST;
+    return code == CURLE_COULDNT_CONNECT || code == CURLE_OPERATION_TIMEDOUT ||
+           code == CURLE_COULDNT_RESOLVE_HOST;
 }
 
 // Sends one request, trying to connect up to `attempts` times with the
@@ -287,7 +291,8 @@ ExchangeResult Exchange(CPageSession& session, const Request& request, Clock& cl
         ExchangeResult result = DriveHandle(handle, state, errorBuffer);
         bool connected = state.connected;
         session.CloseHandle(handle);
-        if (result.code != CURLE_OK && !connected && IsConnectFailure(result.code) && attempt < request.attempts) {
+        if (result.code != CURLE_OK && !connected && IsConnectFailure(result.code) &&
+            attempt < request.attempts) {
             clock.SleepMs(request.backoffMs);
             continue;
         }
@@ -327,7 +332,8 @@ std::vector<std::string> WireHeaderLines(std::string_view block, bool addIfNew) 
         bool token = true;
         for (char c : name) token = token && IsTokenChar(c);
         bool clean = true;
-        for (char c : line) clean = clean && (c == '\t' || static_cast<unsigned char>(c) >= 0x20) && c != 0x7f;
+        for (char c : line)
+            clean = clean && (c == '\t' || static_cast<unsigned char>(c) >= 0x20) && c != 0x7f;
         if (!token || !clean || EqualNoCase(name, "Host")) continue;
         if (addIfNew) {
             bool seen = false;
@@ -483,7 +489,8 @@ void ReportTear(TransactionRecord& r, int code) {
         case 6: r.HTTP_MESSAGE = "Warning: the redirected URL does not reference a HTTP resource."; break;
         case 7: r.HTTP_MESSAGE = Format("Error: Got status code %d", static_cast<int>(r.HTTP_HTTP_RC)); break;
         case 8:
-            r.HTTP_MESSAGE = Format("Error: Out of Memory when retreiving page text from %s", r.HTTP_URL.c_str());
+            r.HTTP_MESSAGE =
+                Format("Error: Out of Memory when retreiving page text from %s", r.HTTP_URL.c_str());
             break;
         default: break;
     }
@@ -545,7 +552,8 @@ void RunHttpTransaction(TransactionRecord& record, const std::string& logsDir, C
     } catch (...) {
         // Nothing may leave the transaction; running out of memory reads as
         // a library failure.
-        ReportLibraryFailure(record, LibraryFailure{LibraryErrorNumber(CURLE_OUT_OF_MEMORY), "Out of memory"});
+        ReportLibraryFailure(record,
+                             LibraryFailure{LibraryErrorNumber(CURLE_OUT_OF_MEMORY), "Out of memory"});
     }
 }
 

@@ -6,7 +6,9 @@ namespace qv {
 
 namespace {
 
-bool IsSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+bool IsSpace(char c) {
+    return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
 
 // "%hu" of scanf: leading white space, an optional "+", at least one digit.
 // Refuses numbers above 65535 outright (`tooLarge`), since a wrapped port
@@ -115,9 +117,12 @@ bool CrackUrl(const std::string& text, CrackedUrl& out) {
     if (host.empty() || host.size() > kMaxHostLength) return false;
 
     uint16_t port = 0;
-    if (scheme == "http") port = 80;
-    else if (scheme == "https") port = 443;
-    else if (scheme == "ftp") port = 21;
+    if (scheme == "http")
+        port = 80;
+    else if (scheme == "https")
+        port = 443;
+    else if (scheme == "ftp")
+        port = 21;
     if (!portText.empty()) {
         unsigned long value = 0;
         for (char c : portText) {

@@ -114,7 +114,8 @@ void SendMailOnce(MailJob& job, SocketTimeouts timeouts) {
         if (socket == kNoSocket)
             std::snprintf(text, sizeof text, "Couldn't Create Socket");
         else
-            std::snprintf(text, sizeof text, socket == kUnknownHost ? "Unknown Host %s" : "Couldn't Connect To %s",
+            std::snprintf(text, sizeof text,
+                          socket == kUnknownHost ? "Unknown Host %s" : "Couldn't Connect To %s",
                           job.Server.c_str());
         job.Result = text;
         job.Sent = 0;

@@ -2,8 +2,9 @@
 // The HTTP session of one page transaction: it hands out library handles
 // configured with the session's agent name and the system's proxy settings,
 // and releases whatever is still open when it goes away.
-#include <cstdint>
 #include <curl/curl.h>
+
+#include <cstdint>
 #include <vector>
 
 namespace qv {

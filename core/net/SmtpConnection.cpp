@@ -22,7 +22,9 @@ constexpr ReplyRowInfo kReplyRows[] = {
     {221, "SMTP server didn't terminate session"},
 };
 
-bool EndsWithCrLf(const std::string& text) { return text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0; }
+bool EndsWithCrLf(const std::string& text) {
+    return text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0;
+}
 
 std::string Trim(const std::string& text) {
     std::size_t first = 0, last = text.size();
@@ -83,7 +85,9 @@ void CSmtpConnection::CloseSocket() {
     socket_ = -1;
 }
 
-bool CSmtpConnection::Send(const std::string& text) { return SendAll(socket_, text, timeouts_.replyMs); }
+bool CSmtpConnection::Send(const std::string& text) {
+    return SendAll(socket_, text, timeouts_.replyMs);
+}
 
 bool CSmtpConnection::ReadReply(int row) {
     replyLength_ = 0;
@@ -197,6 +201,8 @@ bool CSmtpConnection::Transmit(CSmtpMessage& message) {
     return ReadReply(kReplyOk);
 }
 
-std::string CSmtpConnection::StuffBody(const CSmtpMessage& message) const { return smtp::StuffDots(message.Body); }
+std::string CSmtpConnection::StuffBody(const CSmtpMessage& message) const {
+    return smtp::StuffDots(message.Body);
+}
 
 }  // namespace qv

@@ -54,8 +54,8 @@ bool ReplyComplete(const char* buffer, std::size_t length) {
     while (start > 0 && buffer[start - 1] != '\n') --start;
     std::string_view last(buffer + start, end - start);
     if (last.size() >= 4 && std::isdigit(static_cast<unsigned char>(last[0])) &&
-        std::isdigit(static_cast<unsigned char>(last[1])) && std::isdigit(static_cast<unsigned char>(last[2])) &&
-        last[3] == '-')
+        std::isdigit(static_cast<unsigned char>(last[1])) &&
+        std::isdigit(static_cast<unsigned char>(last[2])) && last[3] == '-')
         return false;
     return true;
 }
@@ -67,7 +67,8 @@ long ReceiveReply(int socket, char* buffer, std::size_t size, int timeoutMs) {
     SteadyClock::time_point deadline = SteadyClock::now() + std::chrono::milliseconds(timeoutMs);
     std::size_t length = 0;
     while (length < size) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
+        auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
         if (left < 0) left = 0;
         long n = ReceiveOnce(socket, buffer + length, size - length, static_cast<int>(left));
         if (n < 0) return -1;

@@ -1,8 +1,9 @@
 #pragma once
 // A server program started by a test and stopped at its end: started with
 // an argument vector (no shell), its output sent to a file.
-#include <string>
 #include <sys/types.h>
+
+#include <string>
 #include <vector>
 
 namespace qv::test {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
-
-#include <atomic>
 #include <netdb.h>
 #include <sys/socket.h>
+
+#include <atomic>
 
 #include "TestServer.h"
 #include "net/ClientSocket.h"

@@ -28,7 +28,9 @@ std::unique_ptr<TransactionRecord> MakeRecord(const std::string& url, const std:
     return record;
 }
 
-std::string Repeat(char c, std::size_t n) { return std::string(n, c); }
+std::string Repeat(char c, std::size_t n) {
+    return std::string(n, c);
+}
 
 class HttpTransactionTest : public testing::Test {
 protected:
@@ -54,7 +56,8 @@ TEST_F(HttpTransactionTest, MethodsOtherThanExactGetAndPostSendNothing) {
 }
 
 TEST_F(HttpTransactionTest, OnlyHttpUrlsAreFetched) {
-    for (const char* url : {"https://127.0.0.1/", "127.0.0.1/index.html", "ftp://127.0.0.1/x", "http://", ""}) {
+    for (const char* url :
+         {"https://127.0.0.1/", "127.0.0.1/index.html", "ftp://127.0.0.1/x", "http://", ""}) {
         auto record = MakeRecord(url);
         Run(*record);
         EXPECT_EQ("Error: can only use URLs beginning with http://", record->HTTP_MESSAGE.str()) << url;
@@ -139,7 +142,8 @@ TEST_F(HttpTransactionTest, ABlockTooLongForItsFieldKeepsWholeLinesOnly) {
 TEST_F(HttpTransactionTest, StatusesUpTo304SucceedWithoutAMessage) {
     for (int status : {200, 204, 304}) {
         HttpTestServer server([status](const ReceivedRequest&) {
-            return status == 200 ? HttpResponse(200, "", "body") : "HTTP/1.1 " + std::to_string(status) + " X\r\n\r\n";
+            return status == 200 ? HttpResponse(200, "", "body")
+                                 : "HTTP/1.1 " + std::to_string(status) + " X\r\n\r\n";
         });
         auto record = MakeRecord(server.Url("/"));
         record->HTTP_RC = 0;  // shows that the transaction sets it
@@ -257,10 +261,12 @@ TEST_F(HttpTransactionTest, AnUnresolvableHostIsALibraryError) {
 }
 
 TEST_F(HttpTransactionTest, A302ToAnotherHostIsFollowedOnce) {
-    HttpTestServer target([](const ReceivedRequest&) { return HttpResponse(200, "", "<title>T</title>landed"); });
+    HttpTestServer target(
+        [](const ReceivedRequest&) { return HttpResponse(200, "", "<title>T</title>landed"); });
     std::string location = "http://localhost:" + std::to_string(target.port()) + "/landing?from=a";
     HttpTestServer first([&](const ReceivedRequest&) {
-        return HttpResponse(302, "Content-Location: http://wrong/\r\nLocation: " + location + "\r\n", "moved");
+        return HttpResponse(302, "Content-Location: http://wrong/\r\nLocation: " + location + "\r\n",
+                            "moved");
     });
     auto record = MakeRecord(first.Url("/moved/a"));
     record->HTTP_READPAGE = 1;
@@ -333,14 +339,15 @@ TEST_F(HttpTransactionTest, RedirectsThatCannotBeFollowed) {
         EXPECT_EQ(c.httpRc, record->HTTP_HTTP_RC) << c.name;
         EXPECT_EQ(1, record->HTTP_RC) << c.name;
         EXPECT_TRUE(record->HTTP_HTTP_STATUS.view().starts_with("Status Code is " + std::to_string(c.httpRc) +
-                                                                 ", Exception is "))
+                                                                ", Exception is "))
             << c.name << ": " << record->HTTP_HTTP_STATUS.str();
     }
 }
 
 TEST_F(HttpTransactionTest, ARedirectToARefusedPortTriesThreeTimes) {
     std::string location = "http://127.0.0.1:" + std::to_string(test::RefusedPort()) + "/";
-    HttpTestServer first([&](const ReceivedRequest&) { return HttpResponse(302, "Location: " + location + "\r\n"); });
+    HttpTestServer first(
+        [&](const ReceivedRequest&) { return HttpResponse(302, "Location: " + location + "\r\n"); });
     auto record = MakeRecord(first.Url("/moved/a"));
     record->HTTP_TIMEOUT_SEC = 3;
     Run(*record);
@@ -353,7 +360,8 @@ TEST_F(HttpTransactionTest, ARedirectToARefusedPortTriesThreeTimes) {
 TEST_F(HttpTransactionTest, TheBodyComesInPiecesWithoutMarkupAndIsTraced) {
     // A 3,000-byte line whose tag runs from the first piece into the third;
     // a ">" outside a tag stays; carriage returns go.
-    std::string longLine = Repeat('a', 1000) + "<span class=\"" + Repeat('x', 1500) + "\">" + Repeat('b', 485);
+    std::string longLine =
+        Repeat('a', 1000) + "<span class=\"" + Repeat('x', 1500) + "\">" + Repeat('b', 485);
     ASSERT_EQ(3000u, longLine.size());
     std::string body = "<html><head><title>Hello</title></head>\r\n" + longLine + "\r\n1 > 0 <br\r\n>end\r\n";
     HttpTestServer server([&](const ReceivedRequest&) { return HttpResponse(200, "", body); });
@@ -412,7 +420,8 @@ void RunOnWorker(void* argument) {
 // Thirty workers at once, each on a thread with the stack a submission
 // worker asks for.
 TEST_F(HttpTransactionTest, ThirtyTransactionsRunAtOnceOnWorkerThreads) {
-    HttpTestServer server([](const ReceivedRequest& r) { return HttpResponse(200, "", "<i>page</i> " + r.target); });
+    HttpTestServer server(
+        [](const ReceivedRequest& r) { return HttpResponse(200, "", "<i>page</i> " + r.target); });
     auto records = std::make_unique<Transactions>();
     SystemClock real;
     std::vector<std::unique_ptr<WorkerArgument>> arguments;

@@ -63,7 +63,8 @@ TEST(SendMailOnce, ABodyOfAnyLengthIsSentWhole) {
     SendMailOnce(job, kShort);
     EXPECT_EQ(1, job.Sent);
     ASSERT_EQ(1u, server.Messages().size());
-    EXPECT_EQ("From: me@example.com\r\nSubject: Error log\r\n\r\n" + body + "\r\n\r\n.\r\n", server.Messages()[0]);
+    EXPECT_EQ("From: me@example.com\r\nSubject: Error log\r\n\r\n" + body + "\r\n\r\n.\r\n",
+              server.Messages()[0]);
 }
 
 TEST(SendMailOnce, AGreetingOtherThan220IsDecodedIntoTheResult) {

@@ -24,8 +24,8 @@ protected:
     void SetUp() override {
         std::string program = std::string(QV_BINARY_DIR) + "/qv-practice";
         ASSERT_TRUE(FileExists(program)) << program << " is missing: build the qv-practice target";
-        ASSERT_TRUE(server_.Start({program, "--http-port", "0", "--smtp-port", "0", "--slow-ms", "2000", "--log",
-                                   dir_.File("practice-log.txt")},
+        ASSERT_TRUE(server_.Start({program, "--http-port", "0", "--smtp-port", "0", "--slow-ms", "2000",
+                                   "--log", dir_.File("practice-log.txt")},
                                   dir_.File("out.txt")));
         // The first line names the ports: "HTTP 127.0.0.1:N SMTP 127.0.0.1:M".
         for (int i = 0; i < 500 && !httpPort_; ++i) {
@@ -72,7 +72,8 @@ TEST_F(PracticeServerTest, ServesTheTargetsAndRecordsEachRequest) {
 
     auto post = Fetch("/submit/search-alpha?via=form", "POST", "url=http%3A%2F%2Fexample.com&title=Mine");
     EXPECT_EQ(200u, post->HTTP_HTTP_RC);
-    EXPECT_NE(std::string::npos, post->HTTP_PAGE.view().find("Thank you! Your site was submitted to search-alpha."));
+    EXPECT_NE(std::string::npos,
+              post->HTTP_PAGE.view().find("Thank you! Your site was submitted to search-alpha."));
 
     auto moved = Fetch("/moved/search-moved", "POST", "a=1");
     EXPECT_EQ(200u, moved->HTTP_HTTP_RC);
@@ -105,7 +106,7 @@ TEST_F(PracticeServerTest, TheSiteHasLinkedPagesWithTitles) {
     EXPECT_EQ(200u, home->HTTP_HTTP_RC);
     EXPECT_NE(std::string::npos, home->HTTP_PAGE.view().find("Practice Site - Home"));
     const std::pair<const char*, const char*> pages[] = {
-        {"index", "Practice Site - Home"},         {"about", "Practice Site - About Us"},
+        {"index", "Practice Site - Home"},        {"about", "Practice Site - About Us"},
         {"products", "Practice Site - Products"}, {"services", "Practice Site - Services"},
         {"news", "Practice Site - News"},         {"contact", "Practice Site - Contact"}};
     for (const auto& [page, title] : pages) {
@@ -158,11 +159,13 @@ TEST_F(PracticeServerTest, TheSinkRecordsEnvelopeAndData) {
               log.find("MAIL FROM:<me@example.com>\nRCPT TO:<support@quorvantix.example>\nDATA\n"
                        "From: me@example.com\nSubject: Error log\n\nLog line\n.\n.dotted\n\n\n==== end\n"))
         << log;
-    EXPECT_NE(std::string::npos, log.find("MAIL From: <me@example.com>\nRCPT TO: <new-arrivals@practice.quorvantix.example>\n"))
+    EXPECT_NE(std::string::npos,
+              log.find("MAIL From: <me@example.com>\nRCPT TO: <new-arrivals@practice.quorvantix.example>\n"))
         << log;
     EXPECT_NE(std::string::npos, log.find("X-Mailer: <Velmor Mail>\n\nurl=http://example.com\n")) << log;
     std::string out = Out();
-    EXPECT_NE(std::string::npos, out.find("SMTP mail from <me@example.com> to new-arrivals@practice.quorvantix.example"))
+    EXPECT_NE(std::string::npos,
+              out.find("SMTP mail from <me@example.com> to new-arrivals@practice.quorvantix.example"))
         << out;
 }
 

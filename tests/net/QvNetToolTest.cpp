@@ -13,7 +13,9 @@ namespace {
 
 class QvNetToolTest : public testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(FileExists(program_)) << program_ << " is missing: build the qv-net target"; }
+    void SetUp() override {
+        ASSERT_TRUE(FileExists(program_)) << program_ << " is missing: build the qv-net target";
+    }
 
     // Runs qv-net with the arguments; its exit status, and its output in `out`.
     int Run(std::vector<std::string> arguments, std::string& out) {
@@ -33,32 +35,39 @@ protected:
 
 TEST_F(QvNetToolTest, FetchPrintsTheRecordFields) {
     test::HttpTestServer server([](const test::ReceivedRequest& r) {
-        return test::HttpResponse(200, "", "<title>Got</title>\r\n" + r.method + " " + r.body + " " +
-                                               (r.Has("referer") ? r.headers.at("referer") : "-"));
+        return test::HttpResponse(200, "",
+                                  "<title>Got</title>\r\n" + r.method + " " + r.body + " " +
+                                      (r.Has("referer") ? r.headers.at("referer") : "-"));
     });
     std::string out;
     EXPECT_EQ(0, Run({"fetch", server.Url("/submit/a"), "--method", "POST", "--data", "a=1&b=2", "--headers",
                       "Referer: http://r/\\nPragma: no-cache", "--read", "--timeout-ms", "2500", "--logs",
                       dir_.File("LOGS")},
                      out));
-    EXPECT_EQ("HTTP_RC=1\nHTTP_HTTP_RC=200\nHTTP_HOST=127.0.0.1\nHTTP_MESSAGE=\nHTTP_HTTP_STATUS=Status Code is 200\n"
-              "HTTP_HEADERS=Accept: " + std::string(kAcceptList) + "\\r\\nUser Agent: " + kAgentName +
-                  "\\r\\nHost: 127.0.0.1\\r\\nReferer: http://r/\\r\\nPragma: no-cache\\r\\n\\r\\n\n"
-                  "HTTP_PAGE=Got\\nPOST a=1&b=2 http://r/\n",
-              out);
+    EXPECT_EQ(
+        "HTTP_RC=1\nHTTP_HTTP_RC=200\nHTTP_HOST=127.0.0.1\nHTTP_MESSAGE=\nHTTP_HTTP_STATUS=Status Code is "
+        "200\n"
+        "HTTP_HEADERS=Accept: " +
+            std::string(kAcceptList) + "\\r\\nUser Agent: " + kAgentName +
+            "\\r\\nHost: 127.0.0.1\\r\\nReferer: http://r/\\r\\nPragma: no-cache\\r\\n\\r\\n\n"
+            "HTTP_PAGE=Got\\nPOST a=1&b=2 http://r/\n",
+        out);
     EXPECT_TRUE(FileExists(dir_.File("LOGS/THREAD.WRI")));
 
     EXPECT_EQ(1, Run({"fetch", "https://127.0.0.1/"}, out));
-    EXPECT_NE(std::string::npos, out.find("HTTP_MESSAGE=Error: can only use URLs beginning with http://\n")) << out;
+    EXPECT_NE(std::string::npos, out.find("HTTP_MESSAGE=Error: can only use URLs beginning with http://\n"))
+        << out;
     EXPECT_EQ(2, Run({"fetch"}, out));
 }
 
 TEST_F(QvNetToolTest, MailAndMailOncePrintEachStep) {
     test::SmtpTestServer server;
     ASSERT_TRUE(WriteWholeFile(dir_.File("body.txt"), "Hello\n.\n"));
-    std::vector<std::string> common = {"--server", server.Address(), "--from", "me@example.com", "--to",
-                                       "alpha@practice.quorvantix.example", "--subject", "Hi", "--body-file",
-                                       dir_.File("body.txt")};
+    std::vector<std::string> common = {"--server",    server.Address(),
+                                       "--from",      "me@example.com",
+                                       "--to",        "alpha@practice.quorvantix.example",
+                                       "--subject",   "Hi",
+                                       "--body-file", dir_.File("body.txt")};
     std::vector<std::string> mail = common;
     mail.insert(mail.begin(), "mail");
     std::string out;
@@ -70,10 +79,11 @@ TEST_F(QvNetToolTest, MailAndMailOncePrintEachStep) {
     EXPECT_EQ(0, Run(once, out));
     EXPECT_EQ("Sent=1\nResult=\n", out);
     ASSERT_EQ(2u, server.Messages().size());
-    EXPECT_TRUE(server.Messages()[1].ends_with("\r\n\r\nHello\r\n..\r\n\r\n\r\n.\r\n")) << server.Messages()[1];
+    EXPECT_TRUE(server.Messages()[1].ends_with("\r\n\r\nHello\r\n..\r\n\r\n\r\n.\r\n"))
+        << server.Messages()[1];
 
-    EXPECT_EQ(1, Run({"mail-once", "--server", "127.0.0.1:" + std::to_string(test::RefusedPort()), "--from", "a",
-                      "--to", "b"},
+    EXPECT_EQ(1, Run({"mail-once", "--server", "127.0.0.1:" + std::to_string(test::RefusedPort()), "--from",
+                      "a", "--to", "b"},
                      out));
     EXPECT_TRUE(out.starts_with("Sent=0\nResult=Couldn't Connect To 127.0.0.1:")) << out;
 }

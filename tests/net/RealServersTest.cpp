@@ -45,25 +45,31 @@ protected:
                                    "<body><h1>Hello</h1> from <b>nginx</b></body></html>\n"));
         conf = ReplaceAll(conf, "@DIR@", dir_.path());
         conf = ReplaceAll(conf, "@LOAD_ECHO@", echo_ ? std::string("load_module ") + kEchoModule + ";" : "");
-        conf = ReplaceAll(conf, "@POST_BODY@",
-                          echo_ ? "echo_read_request_body; echo \"posted: $request_body\";" : "return 200 \"posted\";");
+        conf = ReplaceAll(
+            conf, "@POST_BODY@",
+            echo_ ? "echo_read_request_body; echo \"posted: $request_body\";" : "return 200 \"posted\";");
         // The free port is chosen here and handed to nginx; another program
         // may take it in between, so a failed start is tried again.
         for (int attempt = 0; attempt < 3 && !port_; ++attempt) {
             uint16_t port = test::RefusedPort();
-            ASSERT_TRUE(WriteWholeFile(dir_.File("nginx.conf"), ReplaceAll(conf, "@PORT@", std::to_string(port))));
-            ASSERT_TRUE(nginx_.Start({nginx, "-p", dir_.path(), "-c", dir_.File("nginx.conf"), "-e",
-                                      dir_.File("error.log")},
-                                     dir_.File("nginx.out")));
-            if (test::WaitForPort(port, 5000) && nginx_.Running()) port_ = port;
-            else nginx_.Stop();
+            ASSERT_TRUE(
+                WriteWholeFile(dir_.File("nginx.conf"), ReplaceAll(conf, "@PORT@", std::to_string(port))));
+            ASSERT_TRUE(nginx_.Start(
+                {nginx, "-p", dir_.path(), "-c", dir_.File("nginx.conf"), "-e", dir_.File("error.log")},
+                dir_.File("nginx.out")));
+            if (test::WaitForPort(port, 5000) && nginx_.Running())
+                port_ = port;
+            else
+                nginx_.Stop();
         }
         ASSERT_NE(0, port_) << "nginx did not start: " << test::ReadFileOrEmpty(dir_.File("error.log"))
                             << test::ReadFileOrEmpty(dir_.File("nginx.out"));
     }
     void TearDown() override { nginx_.Stop(); }
 
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    std::string Url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
 
     void Run(TransactionRecord& r) { RunHttpTransaction(r, dir_.path(), clock_); }
 
@@ -131,14 +137,17 @@ class AiosmtpdTest : public testing::Test {
 protected:
     void SetUp() override {
         std::string aiosmtpd = test::FindProgram({"/usr/bin/aiosmtpd", "aiosmtpd"});
-        if (aiosmtpd.empty()) GTEST_SKIP() << "aiosmtpd is not installed (scripts/setup installs python3-aiosmtpd)";
+        if (aiosmtpd.empty())
+            GTEST_SKIP() << "aiosmtpd is not installed (scripts/setup installs python3-aiosmtpd)";
         for (int attempt = 0; attempt < 3 && !port_; ++attempt) {
             uint16_t port = test::RefusedPort();
             ASSERT_TRUE(server_.Start({aiosmtpd, "-n", "-l", "127.0.0.1:" + std::to_string(port), "-c",
                                        "aiosmtpd.handlers.Mailbox", dir_.File("maildir")},
                                       dir_.File("aiosmtpd.out")));
-            if (test::WaitForPort(port, 10000) && server_.Running()) port_ = port;
-            else server_.Stop();
+            if (test::WaitForPort(port, 10000) && server_.Running())
+                port_ = port;
+            else
+                server_.Stop();
         }
         ASSERT_NE(0, port_) << "aiosmtpd did not start: " << test::ReadFileOrEmpty(dir_.File("aiosmtpd.out"));
     }
@@ -149,7 +158,8 @@ protected:
         std::vector<std::string> out;
         fs::path folder = dir_.File("maildir/new");
         if (!fs::exists(folder)) return out;
-        for (const auto& entry : fs::directory_iterator(folder)) out.push_back(test::ReadFileOrEmpty(entry.path()));
+        for (const auto& entry : fs::directory_iterator(folder))
+            out.push_back(test::ReadFileOrEmpty(entry.path()));
         return out;
     }
 

@@ -72,8 +72,10 @@ TEST_F(SmtpConnectionTest, TheHeaderListsRecipientsWithoutBlanks) {
     CSmtpMessage two = Message();
     two.AddRecipient("support@quorvantix.example", "Support Desk");
     ASSERT_TRUE(connection.PrepareHeader(two));
-    EXPECT_NE(std::string::npos,
-              two.Header.find("\r\nTo: <alpha@practice.quorvantix.example>,Support Desk<support@quorvantix.example>\r\n"));
+    EXPECT_NE(
+        std::string::npos,
+        two.Header.find(
+            "\r\nTo: <alpha@practice.quorvantix.example>,Support Desk<support@quorvantix.example>\r\n"));
 
     CSmtpMessage none;
     EXPECT_FALSE(connection.PrepareHeader(none));

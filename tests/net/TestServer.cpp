@@ -1,13 +1,14 @@
 #include "TestServer.h"
 
 #include <arpa/inet.h>
-#include <cctype>
-#include <cerrno>
 #include <dirent.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
 
 namespace qv::test {
 
@@ -38,7 +39,8 @@ bool TestConnection::Fill(int timeoutMs) {
     if (closed_) return false;
     auto deadline = SteadyClock::now() + std::chrono::milliseconds(timeoutMs);
     while (!stopping_.load()) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
+        auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
         if (left <= 0) return false;
         pollfd entry{fd_, POLLIN, 0};
         int rc = ::poll(&entry, 1, static_cast<int>(std::min<long long>(left, 50)));
@@ -65,7 +67,8 @@ std::string TestConnection::ReadUntil(std::string_view terminator, int timeoutMs
             buffer_.erase(0, at + terminator.size());
             return out;
         }
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
+        auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
         if (left <= 0 || !Fill(static_cast<int>(left))) return {};
     }
 }
@@ -73,7 +76,8 @@ std::string TestConnection::ReadUntil(std::string_view terminator, int timeoutMs
 std::string TestConnection::ReadBytes(std::size_t count, int timeoutMs) {
     auto deadline = SteadyClock::now() + std::chrono::milliseconds(timeoutMs);
     while (buffer_.size() < count) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
+        auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
         if (left <= 0 || !Fill(static_cast<int>(left))) break;
     }
     std::string out = buffer_.substr(0, std::min(count, buffer_.size()));
@@ -103,7 +107,8 @@ bool TestConnection::Send(std::string_view data) {
 bool TestConnection::WaitClosed(int timeoutMs) {
     auto deadline = SteadyClock::now() + std::chrono::milliseconds(timeoutMs);
     while (!closed_) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
+        auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
         if (left <= 0 || stopping_.load()) return false;
         Fill(static_cast<int>(left));
     }
@@ -112,10 +117,13 @@ bool TestConnection::WaitClosed(int timeoutMs) {
 
 void TestConnection::Pause(int ms) {
     auto until = SteadyClock::now() + std::chrono::milliseconds(ms);
-    while (!stopping_.load() && SteadyClock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    while (!stopping_.load() && SteadyClock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
-void TestConnection::Close() { ::shutdown(fd_, SHUT_RDWR); }
+void TestConnection::Close() {
+    ::shutdown(fd_, SHUT_RDWR);
+}
 
 TestServer::TestServer(Handler handler) : handler_(std::move(handler)) {
     listenFd_ = ListenOnLoopback(port_);

@@ -72,7 +72,7 @@ private:
 struct ReceivedRequest {
     std::string method;
     std::string target;
-    std::string headerText;  // header lines, each ending "\r\n"
+    std::string headerText;                      // header lines, each ending "\r\n"
     std::map<std::string, std::string> headers;  // names in small letters
     std::string body;
     bool Has(const std::string& lowerName) const { return headers.count(lowerName) != 0; }

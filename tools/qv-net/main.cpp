@@ -1,9 +1,10 @@
 // qv-net: one page transaction, or one mail, exactly as the program sends
 // it, with every field of the outcome printed.
+#include <curl/curl.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <curl/curl.h>
 #include <map>
 #include <memory>
 #include <string>
@@ -39,8 +40,9 @@ struct Arguments {
 };
 
 bool Parse(int argc, char** argv, int first, Arguments& out) {
-    static const char* const kWithValue[] = {"--method", "--data", "--headers", "--timeout-ms", "--logs",
-                                             "--server", "--from",  "--to",      "--subject",    "--body-file"};
+    static const char* const kWithValue[] = {"--method",  "--data",     "--headers", "--timeout-ms",
+                                             "--logs",    "--server",   "--from",    "--to",
+                                             "--subject", "--body-file"};
     for (int i = first; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--read") {
@@ -90,8 +92,10 @@ std::string HeaderLines(const std::string& typed) {
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\r') continue;
-        if (text[i] == '\n') out += "\r\n";
-        else out.push_back(text[i]);
+        if (text[i] == '\n')
+            out += "\r\n";
+        else
+            out.push_back(text[i]);
     }
     if (!out.empty() && !out.ends_with("\r\n")) out += "\r\n";
     return out;
@@ -100,10 +104,14 @@ std::string HeaderLines(const std::string& typed) {
 std::string Escape(std::string_view text) {
     std::string out;
     for (char c : text) {
-        if (c == '\r') out += "\\r";
-        else if (c == '\n') out += "\\n";
-        else if (c == '\\') out += "\\\\";
-        else out.push_back(c);
+        if (c == '\r')
+            out += "\\r";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\\')
+            out += "\\\\";
+        else
+            out.push_back(c);
     }
     return out;
 }
@@ -246,10 +254,14 @@ int main(int argc, char** argv) {
     curl_global_init(CURL_GLOBAL_ALL);
     std::string command = argv[1];
     int rc = 2;
-    if (command == "fetch") rc = Fetch(arguments);
-    else if (command == "mail") rc = Mail(arguments);
-    else if (command == "mail-once") rc = MailOnce(arguments);
-    else std::fputs(kUsage, stderr);
+    if (command == "fetch")
+        rc = Fetch(arguments);
+    else if (command == "mail")
+        rc = Mail(arguments);
+    else if (command == "mail-once")
+        rc = MailOnce(arguments);
+    else
+        std::fputs(kUsage, stderr);
     curl_global_cleanup();
     return rc;
 }

@@ -1,11 +1,12 @@
 #include "PracticeCommon.h"
 
+#include <poll.h>
+#include <sys/socket.h>
+
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <poll.h>
-#include <sys/socket.h>
 
 namespace practice {
 

@@ -50,7 +50,8 @@ std::string DecodeQueryValue(const std::string& text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '+') {
             out.push_back(' ');
-        } else if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+        } else if (text[i] == '%' && i + 2 < text.size() &&
+                   std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
                    std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
             out.push_back(static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16)));
             i += 2;
@@ -68,7 +69,8 @@ std::string QueryParameter(const std::string& query, const std::string& name) {
         if (end == std::string::npos) end = query.size();
         std::string pair = query.substr(pos, end - pos);
         std::size_t eq = pair.find('=');
-        if (pair.substr(0, eq) == name) return eq == std::string::npos ? "" : DecodeQueryValue(pair.substr(eq + 1));
+        if (pair.substr(0, eq) == name)
+            return eq == std::string::npos ? "" : DecodeQueryValue(pair.substr(eq + 1));
         pos = end + 1;
     }
     return {};
@@ -106,7 +108,9 @@ struct Answer {
     int64_t delayMs = 0;
 };
 
-Answer NotFound() { return {404, "", Html("Not Found", "<h1>Not Found</h1>"), 0}; }
+Answer NotFound() {
+    return {404, "", Html("Not Found", "<h1>Not Found</h1>"), 0};
+}
 
 Answer ThankYou(const std::string& target) {
     return {200, "", Html("Submitted", "<p>Thank you! Your site was submitted to " + target + ".</p>"), 0};
@@ -117,7 +121,8 @@ Answer Route(const std::string& method, const std::string& path, const std::stri
     bool get = method == "GET";
     bool post = method == "POST";
     auto methodNotAllowed = [](const char* allow) {
-        return Answer{405, std::string("Allow: ") + allow + "\r\n", Html("Method Not Allowed", "<h1>Method Not Allowed</h1>"), 0};
+        return Answer{405, std::string("Allow: ") + allow + "\r\n",
+                      Html("Method Not Allowed", "<h1>Method Not Allowed</h1>"), 0};
     };
     auto targetOf = [&](const std::string& prefix) -> std::string {
         if (path.compare(0, prefix.size(), prefix) != 0) return {};
@@ -142,8 +147,10 @@ Answer Route(const std::string& method, const std::string& path, const std::stri
     if (std::string t = targetOf("/moved/"); !t.empty()) {
         if (!get && !post) return methodNotAllowed("GET, POST");
         std::string location = "http://127.0.0.1:" + std::to_string(settings.port) + "/submit/" + t;
-        return {302, "Location: " + location + "\r\n",
-                Html("Moved", "<p>This target moved to <a href=\"" + location + "\">" + location + "</a>.</p>"), 0};
+        return {
+            302, "Location: " + location + "\r\n",
+            Html("Moved", "<p>This target moved to <a href=\"" + location + "\">" + location + "</a>.</p>"),
+            0};
     }
     if (std::string t = targetOf("/missing/"); !t.empty()) {
         if (!get && !post) return methodNotAllowed("GET, POST");
@@ -158,12 +165,15 @@ Answer Route(const std::string& method, const std::string& path, const std::stri
     if (path == "/search") {
         if (!get) return methodNotAllowed("GET");
         std::string keyword = Escape(QueryParameter(query, "q"));
-        return {200, "",
-                Html("Search results for " + keyword,
-                     "<h1>Search results for \"" + keyword + "\"</h1>\n<p>Your keyword \"" + keyword +
-                         "\" was found on these practice pages:</p>\n<ol>\n<li><a href=\"/site/\">Practice Site - "
-                         "Home</a></li>\n<li><a href=\"/site/products.html\">Practice Site - Products</a></li>\n</ol>"),
-                0};
+        return {
+            200, "",
+            Html(
+                "Search results for " + keyword,
+                "<h1>Search results for \"" + keyword + "\"</h1>\n<p>Your keyword \"" + keyword +
+                    "\" was found on these practice pages:</p>\n<ol>\n<li><a href=\"/site/\">Practice Site - "
+                    "Home</a></li>\n<li><a href=\"/site/products.html\">Practice Site - "
+                    "Products</a></li>\n</ol>"),
+            0};
     }
     if (path == "/site" || path.compare(0, 6, "/site/") == 0) {
         std::string page = path.size() <= 6 ? "index.html" : path.substr(6);
@@ -172,9 +182,12 @@ Answer Route(const std::string& method, const std::string& path, const std::stri
             if (!get) return methodNotAllowed("GET");
             std::string links = "<ul>\n";
             for (const Page& other : kSitePages)
-                links += std::string("<li><a href=\"") + other.name + ".html\">" + other.title + "</a></li>\n";
+                links +=
+                    std::string("<li><a href=\"") + other.name + ".html\">" + other.title + "</a></li>\n";
             links += "</ul>";
-            return {200, "", Html(p.title, std::string("<h1>") + p.title + "</h1>\n<p>" + p.text + "</p>\n" + links), 0};
+            return {200, "",
+                    Html(p.title, std::string("<h1>") + p.title + "</h1>\n<p>" + p.text + "</p>\n" + links),
+                    0};
         }
         return NotFound();
     }
@@ -184,7 +197,8 @@ Answer Route(const std::string& method, const std::string& path, const std::stri
 std::string Response(const Answer& answer) {
     return "HTTP/1.1 " + std::to_string(answer.status) + " " + Reason(answer.status) +
            "\r\nServer: qv-practice\r\nContent-Type: text/html; charset=utf-8\r\n" + answer.extraHeaders +
-           "Content-Length: " + std::to_string(answer.body.size()) + "\r\nConnection: close\r\n\r\n" + answer.body;
+           "Content-Length: " + std::to_string(answer.body.size()) + "\r\nConnection: close\r\n\r\n" +
+           answer.body;
 }
 
 std::string Lower(std::string text) {
@@ -205,7 +219,10 @@ void ServeHttp(Connection& connection, const HttpSettings& settings, Recorder& r
     std::size_t space2 = requestLine.find(' ', space1 == std::string::npos ? 0 : space1 + 1);
     std::string method = requestLine.substr(0, space1);
     std::string target =
-        space1 == std::string::npos ? "" : requestLine.substr(space1 + 1, space2 == std::string::npos ? std::string::npos : space2 - space1 - 1);
+        space1 == std::string::npos
+            ? ""
+            : requestLine.substr(space1 + 1,
+                                 space2 == std::string::npos ? std::string::npos : space2 - space1 - 1);
 
     std::map<std::string, std::string> headers;
     for (std::size_t pos = 0; pos < headerText.size();) {
@@ -231,9 +248,12 @@ void ServeHttp(Connection& connection, const HttpSettings& settings, Recorder& r
         bool numeric = !text.empty() && text.size() <= 9;
         for (char c : text) numeric = numeric && std::isdigit(static_cast<unsigned char>(c));
         if (numeric) length = std::stoul(text);
-        if (!numeric) answer = {400, "", Html("Bad Request", "<h1>Bad Content-Length</h1>"), 0};
-        else if (length > kBodyLimit) answer = {413, "", Html("Payload Too Large", "<h1>Too large</h1>"), 0};
-        else bodyRead = connection.ReadBytes(length, body);
+        if (!numeric)
+            answer = {400, "", Html("Bad Request", "<h1>Bad Content-Length</h1>"), 0};
+        else if (length > kBodyLimit)
+            answer = {413, "", Html("Payload Too Large", "<h1>Too large</h1>"), 0};
+        else
+            bodyRead = connection.ReadBytes(length, body);
     }
     if (!bodyRead) return;
     if (answer.status == 200) {
@@ -241,7 +261,8 @@ void ServeHttp(Connection& connection, const HttpSettings& settings, Recorder& r
             answer = {400, "", Html("Bad Request", "<h1>Bad Request</h1>"), 0};
         } else {
             std::size_t q = target.find('?');
-            answer = Route(method, target.substr(0, q), q == std::string::npos ? "" : target.substr(q + 1), settings);
+            answer = Route(method, target.substr(0, q), q == std::string::npos ? "" : target.substr(q + 1),
+                           settings);
         }
     }
 

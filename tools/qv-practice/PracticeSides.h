@@ -7,7 +7,7 @@
 namespace practice {
 
 struct HttpSettings {
-    uint16_t port = 8642;    // the port this server answers on, for redirects
+    uint16_t port = 8642;     // the port this server answers on, for redirects
     int64_t slowMs = 120000;  // how long the slow targets keep the client waiting
 };
 

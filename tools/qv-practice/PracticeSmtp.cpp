@@ -23,7 +23,8 @@ std::string Verb(const std::string& line) {
 std::string AddressOf(const std::string& line) {
     std::size_t open = line.find('<');
     std::size_t close = line.find('>', open == std::string::npos ? 0 : open);
-    if (open != std::string::npos && close != std::string::npos) return line.substr(open + 1, close - open - 1);
+    if (open != std::string::npos && close != std::string::npos)
+        return line.substr(open + 1, close - open - 1);
     std::size_t colon = line.find(':');
     std::string rest = colon == std::string::npos ? "" : line.substr(colon + 1);
     while (!rest.empty() && rest.front() == ' ') rest.erase(0, 1);

@@ -3,21 +3,22 @@
 // keyword search, a small web site, and an SMTP sink; every request and mail
 // is recorded in the log file and announced on standard output.
 #include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <list>
 #include <memory>
-#include <netinet/in.h>
-#include <poll.h>
 #include <string>
-#include <sys/socket.h>
 #include <thread>
-#include <unistd.h>
 
 #include "PracticeSides.h"
 
@@ -140,12 +141,14 @@ int main(int argc, char** argv) {
     uint16_t httpPort = 0, smtpPort = 0;
     int httpFd = Listen(options.httpPort, httpPort);
     if (httpFd < 0) {
-        std::fprintf(stderr, "qv-practice: cannot listen on 127.0.0.1:%d: %s\n", options.httpPort, std::strerror(errno));
+        std::fprintf(stderr, "qv-practice: cannot listen on 127.0.0.1:%d: %s\n", options.httpPort,
+                     std::strerror(errno));
         return 1;
     }
     int smtpFd = Listen(options.smtpPort, smtpPort);
     if (smtpFd < 0) {
-        std::fprintf(stderr, "qv-practice: cannot listen on 127.0.0.1:%d: %s\n", options.smtpPort, std::strerror(errno));
+        std::fprintf(stderr, "qv-practice: cannot listen on 127.0.0.1:%d: %s\n", options.smtpPort,
+                     std::strerror(errno));
         ::close(httpFd);
         return 1;
     }
@@ -153,7 +156,8 @@ int main(int argc, char** argv) {
     StopSignal stop;
     Recorder recorder(options.logPath);
     HttpSettings http{httpPort, options.slowMs};
-    recorder.Print("HTTP 127.0.0.1:" + std::to_string(httpPort) + " SMTP 127.0.0.1:" + std::to_string(smtpPort));
+    recorder.Print("HTTP 127.0.0.1:" + std::to_string(httpPort) +
+                   " SMTP 127.0.0.1:" + std::to_string(smtpPort));
 
     std::list<std::unique_ptr<Worker>> workers;
     auto collect = [&workers] {
@@ -195,8 +199,10 @@ int main(int argc, char** argv) {
             try {
                 w->thread = std::thread([w, name, isHttp, &http, &recorder, &stop] {
                     Connection connection(w->fd, name, stop);
-                    if (isHttp) ServeHttp(connection, http, recorder, stop);
-                    else ServeSmtp(connection, recorder);
+                    if (isHttp)
+                        ServeHttp(connection, http, recorder, stop);
+                    else
+                        ServeSmtp(connection, recorder);
                     ::shutdown(w->fd, SHUT_RDWR);
                     w->done = true;
                 });
