@@ -42,30 +42,34 @@ struct LookupJob {
     uint32_t address = 0;
 };
 
-int ResolveOnce(const std::string& host, uint32_t& address, int timeoutMs) {
+int LookUp(const std::string& host, uint32_t& address) {
     if (ResolveHook hook = resolveHook.load()) return hook(host, address);
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    int rc = getaddrinfo(host.c_str(), nullptr, &hints, &found);
+    if (rc != 0) return rc;
+    if (found && found->ai_addr && found->ai_family == AF_INET)
+        address = reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr.s_addr;
+    else
+        rc = EAI_NODATA;
+    freeaddrinfo(found);
+    return rc;
+}
+
+int ResolveOnce(const std::string& host, uint32_t& address, int timeoutMs) {
     // A dotted address needs no look-up.
     in_addr literal{};
-    if (inet_pton(AF_INET, host.c_str(), &literal) == 1) {
+    if (!resolveHook.load() && inet_pton(AF_INET, host.c_str(), &literal) == 1) {
         address = literal.s_addr;
         return 0;
     }
     auto job = std::make_shared<LookupJob>();
     try {
         std::thread([job, host] {
-            addrinfo hints{};
-            hints.ai_family = AF_INET;
-            hints.ai_socktype = SOCK_STREAM;
-            addrinfo* found = nullptr;
-            int rc = getaddrinfo(host.c_str(), nullptr, &hints, &found);
             uint32_t first = 0;
-            if (rc == 0) {
-                if (found && found->ai_addr && found->ai_family == AF_INET)
-                    first = reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr.s_addr;
-                else
-                    rc = EAI_NODATA;
-                freeaddrinfo(found);
-            }
+            int rc = LookUp(host, first);
             std::lock_guard<std::mutex> lock(job->mutex);
             job->result = rc;
             job->address = first;

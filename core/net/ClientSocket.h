@@ -41,9 +41,11 @@ long ReceiveOnce(int socket, char* buffer, std::size_t size, int timeoutMs);
 // The local host name, at most `maxLength` bytes ("localhost" if unknown).
 std::string LocalHostName(std::size_t maxLength = 80);
 
-// Tests count resolution attempts through this hook. It receives the host
-// and returns a getaddrinfo result code (0 on success, filling the IPv4
-// address in network byte order). nullptr restores the real resolver.
+// Tests count resolution attempts through this hook. It runs where the
+// look-up would (on its own thread, bounded by the connect time-out),
+// receives the host and returns a getaddrinfo result code (0 on success,
+// filling the IPv4 address in network byte order). nullptr restores the
+// real resolver.
 using ResolveHook = int (*)(const std::string& host, uint32_t& addressNetworkOrder);
 void SetResolveHookForTests(ResolveHook hook);
 

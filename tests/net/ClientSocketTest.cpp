@@ -3,6 +3,8 @@
 #include <sys/socket.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "TestServer.h"
 #include "net/ClientSocket.h"
@@ -88,6 +90,12 @@ int FoundOnSecondTry(const std::string&, uint32_t& address) {
     return 0;
 }
 
+int NeverAnswers(const std::string&, uint32_t&) {
+    lookups++;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    return EAI_AGAIN;
+}
+
 class ResolveHookTest : public testing::Test {
 protected:
     void SetUp() override { lookups = 0; }
@@ -103,6 +111,14 @@ TEST_F(ResolveHookTest, AHostNotFoundIsLookedUpTwice) {
 TEST_F(ResolveHookTest, OtherLookupFailuresAreNotRepeated) {
     SetResolveHookForTests(TryAgain);
     EXPECT_EQ(kUnknownHost, OpenClientSocket(80, "nowhere.example"));
+    EXPECT_EQ(1, lookups.load());
+}
+
+TEST_F(ResolveHookTest, ALookupIsNotWaitedForPastTheConnectBound) {
+    SetResolveHookForTests(NeverAnswers);
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(kUnknownHost, OpenClientSocket(80, "slow-dns.example", {300, 300}));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
     EXPECT_EQ(1, lookups.load());
 }
 
