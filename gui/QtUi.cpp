@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QStringList>
+#include <cstdio>
 
 #include "FormBinder.h"
 
@@ -40,6 +41,12 @@ QString ToQtFilter(const std::string& filter) {
 
 MessageAnswer QtUi::MessageBox(const std::string& text, const std::string& caption, MessageIcon icon,
                                MessageButtons buttons) {
+    if (unattended_) {
+        std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
+        std::fflush(stderr);
+        bool yesNo = buttons == MessageButtons::YesNo || buttons == MessageButtons::YesNoCancel;
+        return yesNo ? MessageAnswer::Yes : MessageAnswer::Ok;
+    }
     QMessageBox box(owner_);
     box.setWindowTitle(ToQt(caption));
     QString body = ToQt(text);
@@ -69,6 +76,7 @@ MessageAnswer QtUi::MessageBox(const std::string& text, const std::string& capti
 }
 
 std::optional<std::string> QtUi::FileDialog(const FileDialogRequest& request) {
+    if (unattended_) return std::nullopt;
     QFileDialog dialog(owner_, ToQt(request.title));
     dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
@@ -88,6 +96,12 @@ QDialog* QtUi::MakeView(DialogModel& dialog) {
 
 int QtUi::RunModal(DialogModel& dialog) {
     dialog.Restart();
+    if (unattended_) {
+        std::fprintf(stderr, "[%s] closed unattended\n", dialog.Kind().c_str());
+        dialog.OnInitDialog();
+        if (!dialog.Ended()) dialog.EndDialog(IDCANCEL);
+        return dialog.ExitCode();
+    }
     QDialog* view = MakeView(dialog);
     if (!view) return IDCANCEL;
     dialog.OnInitDialog();

@@ -21,6 +21,9 @@ public:
 
     explicit QtUi(QWidget* owner = nullptr) : owner_(owner) {}
     void SetOwner(QWidget* owner) { owner_ = owner; }
+    // Nobody at the keyboard: message boxes go to standard error and take
+    // their default answer, and modal dialogs end at once with Cancel.
+    void SetUnattended(bool unattended) { unattended_ = unattended; }
     // Each view file registers itself at start-up:
     //   static const bool registered = QtUi::RegisterView("CSomethingDlg", ...);
     static bool RegisterView(const std::string& kind, ViewFactory factory);
@@ -37,6 +40,7 @@ private:
     QDialog* MakeView(DialogModel& dialog);
 
     QPointer<QWidget> owner_;
+    bool unattended_ = false;
     std::map<DialogModel*, QPointer<QDialog>> modeless_;
 };
 

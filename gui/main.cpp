@@ -1,7 +1,9 @@
 // Quorvantix: submits one web site profile to many targets at once.
 #include <QApplication>
 #include <QIcon>
+#include <clocale>
 #include <csignal>
+#include <cstdlib>
 #include <curl/curl.h>
 
 #include "MainWindowView.h"
@@ -10,25 +12,56 @@
 #include "app/Startup.h"
 #include "platform/Paths.h"
 
+namespace {
+bool HasProfileArgument(int argc, char* argv[]) {
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]).find("/PROFILE=") != std::string::npos) return true;
+    return false;
+}
+}  // namespace
+
 int main(int argc, char* argv[]) {
+    // Without a display (a server, a scheduled job) the windows are drawn
+    // offscreen, so an unattended run still finishes.
+    if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
+    // Logs and files are written with "." decimals and English dates whatever
+    // the desktop's language.
+    std::setlocale(LC_NUMERIC, "C");
+    std::setlocale(LC_TIME, "C");
     std::signal(SIGPIPE, SIG_IGN);
-    curl_global_init(CURL_GLOBAL_ALL);
 
+    const bool unattended = HasProfileArgument(argc, argv);
     qv::gui::QtUi ui;
-    auto program = std::make_unique<qv::Program>(ui, qv::DefaultClock());
-    qv::ApplySettingsFromEnvironment(program->state);
+    ui.SetUnattended(unattended);
+    if (curl_global_init(CURL_GLOBAL_ALL) != CURLE_OK) {
+        ui.MessageBox("Windows Sockets (WINSOCK) Initialization Failed.", "Quorvantix for Windows",
+                      qv::MessageIcon::Stop, qv::MessageButtons::Ok);
+        return 1;
+    }
 
-    qv::StartupOptions options;
-    options.programDir = qv::CurrentDirectory();
-    for (int i = 1; i < argc; ++i) options.arguments.emplace_back(argv[i]);
+    int rc = 0;
+    {
+        auto program = std::make_unique<qv::Program>(ui, qv::DefaultClock());
+        qv::ApplySettingsFromEnvironment(program->state);
 
-    qv::gui::MainWindowView view(program->mainWindow);
-    ui.SetOwner(&view);
-    if (qv::FileExists("icon.ico")) view.setWindowIcon(QIcon(QStringLiteral("icon.ico")));
-    qv::InitializeMainWindow(*program, options);
-    view.show();
-    int rc = app.exec();
+        qv::StartupOptions options;
+        options.programDir = qv::CurrentDirectory();
+        for (int i = 1; i < argc; ++i) options.arguments.emplace_back(argv[i]);
+
+        qv::gui::MainWindowView view(program->mainWindow);
+        ui.SetOwner(&view);
+        if (qv::FileExists("icon.ico")) view.setWindowIcon(QIcon(QStringLiteral("icon.ico")));
+        qv::StartupResult start = qv::InitializeMainWindow(*program, options);
+        if (start.showWindow) {
+            view.show();
+            rc = app.exec();
+        } else {
+            rc = start.exitCode;
+        }
+        ui.SetOwner(nullptr);
+    }
     curl_global_cleanup();
     return rc;
 }

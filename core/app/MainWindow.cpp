@@ -6,7 +6,10 @@
 #include "app/ConfigureDlg.h"
 #include "app/HelpText.h"
 #include "app/PersonalSettings.h"
+#include "app/ProfileFile.h"
 #include "app/Program.h"
+#include "app/Startup.h"
+#include "submit/RunSubmission.h"
 #include "app/SmartMatch.h"
 #include "kwcheck/KeywordCheck.h"
 #include "sitedb/SiteSelection.h"
@@ -75,8 +78,30 @@ void SetRunState(Program& program, const std::string& state) {
 CMainWindowDlg::CMainWindowDlg(Program& program) : program_(program) { InitMainWindowForm(GetForm()); }
 
 void CMainWindowDlg::OnCommand(int id) {
+    // The windows stay live during a run: a second run, a profile load or a
+    // settings change must not start inside the first one.
+    const bool exitOrInfo = id == ctl::Exit || id == IDCANCEL || id == ctl::Help || id == kAboutCommand;
+    if (busy_ && !exitOrInfo) return;
     switch (id) {
-        // Operations of later parts of the program are wired here as they come.
+        case ctl::Exit:
+        case IDCANCEL:
+            if (ExitRoutine(program_)) EndDialog(IDOK);
+            break;
+        case ctl::BuildAndGo: {
+            busy_ = true;
+            BuildAndGo(program_);
+            busy_ = false;
+            break;
+        }
+        case ctl::SaveProfile:
+            busy_ = true;
+            OnSaveProfileButton(program_);
+            busy_ = false;
+            break;
+        case ctl::LoadProfile: LoadProfile(program_); break;
+        case ctl::DeepSubmission:
+            if (!GetForm().Checked(ctl::DeepSubmission)) program_.state.Global.PageTypes = kDefaultPageTypes;
+            break;
         case ctl::Configure: RunConfigureDialog(program_); break;
         case ctl::SavePersonal: SavePersonalSettings(program_); break;
         case ctl::Check: OnKeywordCheck(program_); break;

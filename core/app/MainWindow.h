@@ -38,6 +38,7 @@ public:
 
 private:
     Program& program_;
+    bool busy_ = false;  // a run or a profile save is under way
 };
 
 }  // namespace qv

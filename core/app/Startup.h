@@ -1,5 +1,6 @@
 #pragma once
-// The main window's initialization, in its fixed order.
+// The main window's initialization, in its fixed order, the unattended
+// profile run and the exit routine.
 #include <string>
 #include <vector>
 
@@ -8,10 +9,27 @@ namespace qv {
 struct Program;
 
 struct StartupOptions {
-    std::string programDir;            // the working directory
+    std::string programDir;              // the working directory
     std::vector<std::string> arguments;  // after the program name
 };
 
-void InitializeMainWindow(Program& program, const StartupOptions& options);
+struct StartupResult {
+    // False: the process ends at once with `exitCode` (the configuration could
+    // not be read or written, or an unattended run is over).
+    bool showWindow = true;
+    int exitCode = 0;
+    bool unattended = false;
+};
+
+StartupResult InitializeMainWindow(Program& program, const StartupOptions& options);
+
+// "/PROFILE=": loads the profile, runs it without questions and reports one
+// summary line on `summaryOut`. 0 when a run took place, 1 when the profile
+// could not be loaded or the checks refused it.
+int RunUnattendedProfile(Program& program, const std::string& profilePath, std::string& summary);
+
+// The "Exit" button and the window's close command; true when the main
+// window may end.
+bool ExitRoutine(Program& program);
 
 }  // namespace qv

@@ -106,6 +106,7 @@ TEST_F(MainWindowViewTest, ListsFollowTheModelAndReportSelections) {
 }
 
 TEST_F(MainWindowViewTest, ExitClosesTheWindow) {
+    ui.QueueDialog([](DialogModel&) { return IDOK; });  // "Are you sure you want to exit?"
     Find<QPushButton>(ctl::Exit)->click();
     QApplication::processEvents();
     EXPECT_TRUE(program.mainWindow.Ended());

@@ -1,0 +1,15 @@
+#pragma once
+// The command line: logging options and the unattended profile run.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qv {
+
+struct ProgramState;
+
+// Each argument is compared on its own, exactly and case-sensitively; the
+// effects add up. Returns the profile path of the last "/PROFILE=" argument.
+std::optional<std::string> ApplyCommandLine(ProgramState& state, const std::vector<std::string>& arguments);
+
+}  // namespace qv
