@@ -99,6 +99,12 @@ void CMainWindowDlg::OnCommand(int id) {
             busy_ = false;
             break;
         case ctl::LoadProfile: LoadProfile(program_); break;
+        // Tools of a later version: say so rather than do nothing.
+        case ctl::Optimize:
+        case ctl::BatchSubmission:
+            program_.ui.MessageBox(GetForm().Text(id) + " is not available in this version yet.", kMainWindowCaption,
+                                   MessageIcon::Information);
+            break;
         case ctl::DeepSubmission:
             if (!GetForm().Checked(ctl::DeepSubmission)) program_.state.Global.PageTypes = kDefaultPageTypes;
             break;

@@ -121,5 +121,16 @@ TEST_F(StartupTest, ExitRoutineOutcomes) {
     EXPECT_NE(std::string::npos, debug.find("0001: Kept\r\n"));
 }
 
+TEST_F(StartupTest, ToolsOfALaterVersionSaySo) {
+    Program program(ui, clock);
+    InitializeMainWindow(program, {dir.path(), {}});
+    for (int id : {ctl::Optimize, ctl::BatchSubmission}) {
+        ui.messages.clear();
+        program.mainWindow.OnCommand(id);
+        ASSERT_EQ(1u, ui.messages.size());
+        EXPECT_EQ(program.MainForm().Text(id) + " is not available in this version yet.", ui.messages[0].text);
+    }
+}
+
 }  // namespace
 }  // namespace qv
