@@ -48,23 +48,25 @@ TEST_F(RunSubmissionTest, MixedRunIsCountedLoggedAndReported) {
     for (int i = 0; i < 6; ++i) failing.push_back(AddHttpSite("DR Missing " + std::to_string(i), "POST", "/missing/x" + std::to_string(i)).Name());
     failing.push_back(AddHttpSite("LP Nowhere", "GET", "http://127.0.0.1:1/refused").Name());
     failing.push_back(AddHttpSite("LP Bad Method", "get", "/submit/bad").Name());
+    failing.push_back(AddHttpSite("LP Unknown Host", "GET", "http://no-such-host.invalid/submit").Name());
+    failing.push_back(AddHttpSite("AW Too Slow", "GET", "/slow/too-slow").Name());
     for (int i = 0; i < 8; ++i) AddMailSite("mail" + std::to_string(i));
     // One site that is not chosen stays untouched.
     AddHttpSite("SE Not Chosen", "GET", "/submit/notchosen").Selected = 0;
 
-    RunSubmission(program, 40);
+    RunSubmission(program, 42);
 
     CThreadWindowDlg& win = program.threadWindow;
     EXPECT_EQ("  32", win.GetForm().Text(twc::Good));
-    EXPECT_EQ("   8", win.GetForm().Text(twc::Failure));
+    EXPECT_EQ("  10", win.GetForm().Text(twc::Failure));
     EXPECT_EQ("   0", win.GetForm().Text(twc::ToGo));
-    EXPECT_EQ("80.00", win.GetForm().Text(twc::Success));
+    EXPECT_EQ("76.19", win.GetForm().Text(twc::Success));
 
     std::string submitLog = ReadFileOrEmpty(OnlyFileIn(program.state.LogsDir, ".HTM"));
     std::string errorPath = OnlyFileIn(program.state.ErrorsDir, ".HTM");
     std::string errorLog = ReadFileOrEmpty(errorPath);
     EXPECT_EQ(32, CountOf(submitLog, "SUCCESSFUL:<TD>"));
-    EXPECT_EQ(8, CountOf(submitLog, "FAILED:</FONT><TD>"));
+    EXPECT_EQ(10, CountOf(submitLog, "FAILED:</FONT><TD>"));
     for (const auto& name : failing) {
         EXPECT_NE(std::string::npos, errorLog.find("<A NAME=\"" + name + "\">" + name + "<TD>")) << name;
         EXPECT_NE(std::string::npos, submitLog.find(errorPath + "#" + name + "\">FAILED:")) << name;
