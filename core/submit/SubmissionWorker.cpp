@@ -150,11 +150,11 @@ void SubmissionWorker(void* argument) {
         c.Result = 0;
         c.Success = 0;
     }
-    WakeSignal* wake = r.Settings.wake;
     c.Finished = 1;
+    if (WakeSignal* wake = r.Settings.wake) wake->Notify();
+    // Last touch: once this is 0 the Program may reuse the record or be
+    // destroyed with its wake signal.
     c.WorkerRunning = 0;
-    // Nothing of the record is touched after this point.
-    if (wake) wake->Notify();
 }
 
 bool StartSubmissionWorker(TransactionRecord& record) {

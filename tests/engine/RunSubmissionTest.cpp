@@ -191,9 +191,10 @@ public:
         socklen_t length = sizeof address;
         getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
         port_ = ntohs(address.sin_port);
-        acceptor_ = std::thread([this] {
+        // The acceptor keeps its own copy of the socket: Close changes the member.
+        acceptor_ = std::thread([this, listening = listener_] {
             for (;;) {
-                int fd = accept(listener_, nullptr, nullptr);
+                int fd = accept(listening, nullptr, nullptr);
                 if (fd < 0) return;
                 std::lock_guard<std::mutex> lock(mutex_);
                 clients_.push_back(fd);
@@ -204,10 +205,12 @@ public:
     // Ends every conversation: a waiting client reads the end of the stream.
     void Close() {
         if (listener_ < 0) return;
+        // The shutdown ends the acceptor's wait; the socket is closed only after
+        // it has gone, so its number cannot be reused under it.
         shutdown(listener_, SHUT_RDWR);
+        acceptor_.join();
         close(listener_);
         listener_ = -1;
-        acceptor_.join();
         std::lock_guard<std::mutex> lock(mutex_);
         for (int fd : clients_) close(fd);
         clients_.clear();
