@@ -26,15 +26,11 @@ CategoryMatchView::CategoryMatchView(CCategoryMatchDlg& model, QWidget* parent) 
     layout->addWidget(list, 1);
 
     auto* buttons = new QHBoxLayout;
-    for (int id : {cmc::CancelSubmission, cmc::RemoveSite, cmc::Help}) {
-        auto* button = new QPushButton;
-        // Enter belongs to the list's choice, never to a button.
-        button->setAutoDefault(false);
-        button->setDefault(false);
-        Binder().BindButton(button, id);
-        buttons->addWidget(button);
-        if (id == cmc::RemoveSite) buttons->addStretch(1);
-    }
+    // Enter belongs to the list's choice, never to a button.
+    AddButton(buttons, cmc::CancelSubmission);
+    AddButton(buttons, cmc::RemoveSite);
+    buttons->addStretch(1);
+    AddButton(buttons, cmc::Help);
     layout->addLayout(buttons);
     resize(420, 360);
 }

@@ -30,15 +30,8 @@ ErrorListView::ErrorListView(CErrorListDlg& model, QWidget* parent) : ModelDialo
     layout->addWidget(list, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    for (int id : {elc::ViewSelected, elc::Finished}) {
-        auto* button = new QPushButton;
-        if (id == elc::ViewSelected)
-            button->setDefault(true);
-        else
-            button->setAutoDefault(false);
-        Binder().BindButton(button, id);
-        buttons->addWidget(button);
-    }
+    AddButton(buttons, elc::ViewSelected, true);
+    AddButton(buttons, elc::Finished);
     layout->addLayout(buttons);
     resize(560, 320);
 }

@@ -29,15 +29,9 @@ ErrorsFoundView::ErrorsFoundView(CErrorsFoundDlg& model, QWidget* parent) : Mode
     layout->addWidget(text);
     layout->addSpacing(10);
     auto* buttons = new QHBoxLayout;
-    for (int id : {efc::Yes, efc::NotNow, efc::MailLog}) {
-        auto* button = new QPushButton;
-        if (id == efc::Yes)
-            button->setDefault(true);
-        else
-            button->setAutoDefault(false);
-        Binder().BindButton(button, id);
-        buttons->addWidget(button);
-    }
+    AddButton(buttons, efc::Yes, true);
+    AddButton(buttons, efc::NotNow);
+    AddButton(buttons, efc::MailLog);
     layout->addLayout(buttons);
     setMinimumWidth(440);
 }

@@ -1,5 +1,8 @@
 #include "ModelDialog.h"
 
+#include <QBoxLayout>
+#include <QPushButton>
+
 namespace qv::gui {
 
 ModelDialog::ModelDialog(DialogModel& model, QWidget* parent)
@@ -7,6 +10,15 @@ ModelDialog::ModelDialog(DialogModel& model, QWidget* parent)
     setWindowTitle(ToQt(model.GetForm().Caption()));
     connect(binder_, &FormBinder::CaptionChanged, this, &QWidget::setWindowTitle);
     connect(binder_, &FormBinder::CommandHandled, this, [this] { CloseIfEnded(); });
+}
+
+QPushButton* ModelDialog::AddButton(QBoxLayout* row, int id, bool isDefault) {
+    auto* button = new QPushButton;
+    button->setAutoDefault(isDefault);
+    button->setDefault(isDefault);
+    binder_->BindButton(button, id);
+    row->addWidget(button);
+    return button;
 }
 
 void ModelDialog::reject() {

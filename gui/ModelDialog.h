@@ -3,6 +3,9 @@
 // has ended. Escape and the close box are the model's Cancel.
 #include <QDialog>
 
+class QBoxLayout;
+class QPushButton;
+
 #include "FormBinder.h"
 
 namespace qv::gui {
@@ -16,6 +19,9 @@ public:
 
 protected:
     void reject() override;
+    // A push button bound to `id`, added to `row`. Only the default button
+    // answers Enter; the others never take it over when focused.
+    QPushButton* AddButton(QBoxLayout* row, int id, bool isDefault = false);
 
 private:
     void CloseIfEnded();
