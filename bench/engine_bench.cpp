@@ -20,9 +20,9 @@
 #include <memory>
 #include <string>
 
-#include "app/MainWindowLayout.h"
-#include "app/Program.h"
+#include "app/Application.h"
 #include "platform/Paths.h"
+#include "state/MainWindowLayout.h"
 #include "state/ProgramState.h"
 #include "submit/RunSubmission.h"
 #include "submit/ThreadWindow.h"
@@ -123,7 +123,7 @@ int main(int argc, char** argv) {
     std::chrono::steady_clock::duration wall{};
     {
         HeadlessUi ui;
-        qv::Program program(ui, qv::DefaultClock());
+        qv::Application program(ui, qv::DefaultClock());
         qv::SetProgramPaths(program.state, options.dir);
         qv::EnsureDirectory(program.state.LogsDir);
         qv::EnsureDirectory(program.state.ErrorsDir);
@@ -146,7 +146,7 @@ int main(int argc, char** argv) {
         }
 
         auto start = std::chrono::steady_clock::now();
-        qv::RunSubmission(program, options.sites);
+        qv::RunSubmission(program, program.threadWindow, options.sites);
         wall = std::chrono::steady_clock::now() - start;
 
         const qv::Form& win = program.threadWindow.GetForm();

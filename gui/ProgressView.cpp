@@ -4,7 +4,7 @@
 #include <QLabel>
 
 #include "QtUi.h"
-#include "app/ProgressDialog.h"
+#include "sitedb/ProgressDialog.h"
 
 namespace qv::gui {
 

@@ -1,14 +1,15 @@
 // Quorvantix: submits one web site profile to many targets at once.
+#include <curl/curl.h>
+
 #include <QApplication>
 #include <QIcon>
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
-#include <curl/curl.h>
 
 #include "MainWindowView.h"
 #include "QtUi.h"
-#include "app/Program.h"
+#include "app/Application.h"
 #include "app/Startup.h"
 #include "platform/Paths.h"
 
@@ -43,7 +44,7 @@ int main(int argc, char* argv[]) {
 
     int rc = 0;
     {
-        auto program = std::make_unique<qv::Program>(ui, qv::DefaultClock());
+        auto program = std::make_unique<qv::Application>(ui, qv::DefaultClock());
         qv::ApplySettingsFromEnvironment(program->state);
 
         qv::StartupOptions options;

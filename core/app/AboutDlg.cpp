@@ -1,7 +1,8 @@
 #include "app/AboutDlg.h"
 
-#include "app/Program.h"
 #include "platform/Paths.h"
+#include "state/MainWindowLayout.h"
+#include "state/Program.h"
 #include "state/ProgramState.h"
 
 namespace qv {

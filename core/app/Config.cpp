@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "app/MainWindowLayout.h"
-#include "app/Program.h"
 #include "platform/AppendToFile.h"
 #include "platform/Paths.h"
+#include "state/MainWindowLayout.h"
+#include "state/Program.h"
 
 namespace qv {
 

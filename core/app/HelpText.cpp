@@ -1,6 +1,7 @@
 #include "app/HelpText.h"
 
-#include "app/Program.h"
+#include "state/MainWindowLayout.h"
+#include "state/Program.h"
 #include "ui/Ui.h"
 
 namespace qv {
@@ -279,8 +280,12 @@ void OpenHelpWindow(Ui& ui) {
     ui.OpenModeless(help);
 }
 
-void OpenHelpWindow(Program& program) { OpenHelpWindow(program.ui); }
+void OpenHelpWindow(Program& program) {
+    OpenHelpWindow(program.ui);
+}
 
-void CloseHelpWindow(Ui& ui) { ui.CloseModeless(HelpWindow()); }
+void CloseHelpWindow(Ui& ui) {
+    ui.CloseModeless(HelpWindow());
+}
 
 }  // namespace qv

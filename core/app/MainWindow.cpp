@@ -3,42 +3,18 @@
 #include <fstream>
 
 #include "app/AboutDlg.h"
+#include "app/Application.h"
 #include "app/ConfigureDlg.h"
 #include "app/HelpText.h"
 #include "app/PersonalSettings.h"
-#include "app/ProfileFile.h"
-#include "app/Program.h"
 #include "app/Startup.h"
-#include "submit/RunSubmission.h"
-#include "app/SmartMatch.h"
 #include "kwcheck/KeywordCheck.h"
 #include "sitedb/SiteSelection.h"
+#include "submit/ProfileFile.h"
+#include "submit/RunSubmission.h"
+#include "submit/SmartMatch.h"
 
 namespace qv {
-
-void InitMainWindowForm(Form& form) {
-    for (const ControlInfo& c : MainWindowControls()) {
-        switch (c.kind) {
-            case ControlKind::List: {
-                // The browser list keeps its two names in the order given.
-                bool sorted = c.id != ctl::BrowserList;
-                form.List(c.id, sorted, ListBox::Selection::Single);
-                break;
-            }
-            case ControlKind::MultiList:
-                form.List(c.id, true, ListBox::Selection::Multiple);
-                break;
-            default:
-                form.SetText(c.id, c.templateText);
-                break;
-        }
-    }
-    // The tab control: one entry per page, the selection is the current page.
-    form.List(ctl::Tabs, false, ListBox::Selection::Single);
-    form.SetCaption(kMainWindowCaption);
-    form.SetText(ctl::Status, "");
-    ShowPage(form, 0);
-}
 
 bool LoadMessageCatalogue(Form& form, const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -61,21 +37,8 @@ bool LoadMessageCatalogue(Form& form, const std::string& path) {
     return true;
 }
 
-void ShowPage(Form& form, int page) {
-    for (const ControlInfo& c : MainWindowControls()) {
-        if (c.page < 0) continue;
-        form.SetVisible(c.id, c.page == page);
-    }
-    ListBox& tabs = form.List(ctl::Tabs, false, ListBox::Selection::Single);
-    if (page >= 0 && page < tabs.Count() && tabs.CurrentSelection() != page) tabs.SetCurrentSelection(page);
-}
-
-void SetRunState(Program& program, const std::string& state) {
-    program.state.RunState = state;
-    program.mainWindow.GetForm().SetText(ctl::Status, state);
-}
-
-CMainWindowDlg::CMainWindowDlg(Program& program) : program_(program) { InitMainWindowForm(GetForm()); }
+// The Form was set up with the program-wide values.
+CMainWindowDlg::CMainWindowDlg(Application& program) : DialogModel(program.mainForm), program_(program) {}
 
 void CMainWindowDlg::OnCommand(int id) {
     // The windows stay live during a run: a second run, a profile load or a
@@ -89,7 +52,7 @@ void CMainWindowDlg::OnCommand(int id) {
             break;
         case ctl::BuildAndGo: {
             busy_ = true;
-            BuildAndGo(program_);
+            BuildAndGo(program_, program_.threadWindow);
             busy_ = false;
             break;
         }
@@ -102,8 +65,8 @@ void CMainWindowDlg::OnCommand(int id) {
         // Tools of a later version: say so rather than do nothing.
         case ctl::Optimize:
         case ctl::BatchSubmission:
-            program_.ui.MessageBox(GetForm().Text(id) + " is not available in this version yet.", kMainWindowCaption,
-                                   MessageIcon::Information);
+            program_.ui.MessageBox(GetForm().Text(id) + " is not available in this version yet.",
+                                   kMainWindowCaption, MessageIcon::Information);
             break;
         case ctl::DeepSubmission:
             if (!GetForm().Checked(ctl::DeepSubmission)) program_.state.Global.PageTypes = kDefaultPageTypes;
@@ -117,9 +80,7 @@ void CMainWindowDlg::OnCommand(int id) {
         case ctl::AddAll: AddAllSites(program_); break;
         case ctl::RemoveSelected: RemoveSelectedSites(program_); break;
         case ctl::RemoveAll: RemoveAllSites(program_); break;
-        default:
-            DialogModel::OnCommand(id);
-            break;
+        default: DialogModel::OnCommand(id); break;
     }
 }
 
@@ -139,6 +100,8 @@ void CMainWindowDlg::OnSelectionChange(int listId) {
     }
 }
 
-void CMainWindowDlg::OnPageChange(int page) { ShowPage(GetForm(), page); }
+void CMainWindowDlg::OnPageChange(int page) {
+    ShowPage(GetForm(), page);
+}
 
 }  // namespace qv

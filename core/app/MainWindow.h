@@ -3,31 +3,22 @@
 // and the dispatch of every button to the operation that owns it.
 #include <string>
 
-#include "app/MainWindowLayout.h"
+#include "state/MainWindowLayout.h"
+#include "state/Program.h"
 #include "ui/DialogModel.h"
 
 namespace qv {
 
-struct Program;
-
-// Sets the window's template texts, list boxes, caption and status field.
-void InitMainWindowForm(Form& form);
+struct Application;
 
 // Reads messages.cat: lines 1..45 replace control texts, lines 46..52 name the
 // seven tab pages (a missing line gives an empty caption). Without the file no
 // page is created and nothing is replaced; returns false then.
 bool LoadMessageCatalogue(Form& form, const std::string& path);
 
-// Shows the controls of `page` and hides those of every other page; the
-// controls outside the pages are not touched.
-void ShowPage(Form& form, int page);
-
-// The status field shows RunState.
-void SetRunState(Program& program, const std::string& state);
-
 class CMainWindowDlg : public DialogModel {
 public:
-    explicit CMainWindowDlg(Program& program);
+    explicit CMainWindowDlg(Application& program);
     std::string Kind() const override { return "CMainWindowDlg"; }
 
     void OnCommand(int id) override;
@@ -37,7 +28,7 @@ public:
     void OnPageChange(int page);
 
 private:
-    Program& program_;
+    Application& program_;
     bool busy_ = false;  // a run or a profile save is under way
 };
 

@@ -1,6 +1,6 @@
 #include "app/NoticeDlg.h"
 
-#include "app/MainWindowLayout.h"
+#include "state/MainWindowLayout.h"
 
 namespace qv {
 

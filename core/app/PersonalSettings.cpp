@@ -1,8 +1,8 @@
 #include "app/PersonalSettings.h"
 
 #include "app/Config.h"
-#include "app/MainWindowLayout.h"
-#include "app/Program.h"
+#include "state/MainWindowLayout.h"
+#include "state/Program.h"
 
 namespace qv {
 

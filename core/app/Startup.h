@@ -6,6 +6,7 @@
 
 namespace qv {
 
+struct Application;
 struct Program;
 
 struct StartupOptions {
@@ -21,12 +22,12 @@ struct StartupResult {
     bool unattended = false;
 };
 
-StartupResult InitializeMainWindow(Program& program, const StartupOptions& options);
+StartupResult InitializeMainWindow(Application& program, const StartupOptions& options);
 
 // "/PROFILE=": loads the profile, runs it without questions and reports one
 // summary line on `summaryOut`. 0 when a run took place, 1 when the profile
 // could not be loaded or the checks refused it.
-int RunUnattendedProfile(Program& program, const std::string& profilePath, std::string& summary);
+int RunUnattendedProfile(Application& program, const std::string& profilePath, std::string& summary);
 
 // The "Exit" button and the window's close command; true when the main
 // window may end.

@@ -1,9 +1,9 @@
 #include "kwcheck/KeywordCheck.h"
 
-#include "app/MainWindowLayout.h"
-#include "app/Program.h"
 #include "kwcheck/BrowserLookup.h"
 #include "platform/Process.h"
+#include "state/MainWindowLayout.h"
+#include "state/Program.h"
 
 namespace qv {
 

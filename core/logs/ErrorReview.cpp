@@ -1,8 +1,8 @@
 #include "logs/ErrorReview.h"
 
-#include "app/Program.h"
 #include "kwcheck/KeywordCheck.h"
 #include "logs/ErrorsFoundDlg.h"
+#include "state/Program.h"
 
 namespace qv {
 

@@ -1,7 +1,7 @@
 #include "logs/LogRows.h"
 
 #include "logs/LogText.h"
-#include "sitedb/SiteRecord.h"
+#include "state/SiteRecord.h"
 
 namespace qv {
 

@@ -2,11 +2,11 @@
 
 #include <fstream>
 
-#include "app/MainWindowLayout.h"
 #include "logs/LogNames.h"
 #include "logs/LogText.h"
 #include "platform/AppendToFile.h"
 #include "platform/Paths.h"
+#include "state/MainWindowLayout.h"
 #include "ui/Form.h"
 
 namespace qv {

@@ -5,14 +5,14 @@
 #include <cstring>
 #include <filesystem>
 
-#include "app/MainWindowLayout.h"
-#include "app/Program.h"
-#include "app/ProgressDialog.h"
 #include "platform/AppendToFile.h"
 #include "platform/Paths.h"
 #include "sitedb/ListBatch.h"
+#include "sitedb/ProgressDialog.h"
 #include "sitedb/Scramble.h"
 #include "sitedb/SiteParser.h"
+#include "state/MainWindowLayout.h"
+#include "state/Program.h"
 
 namespace qv {
 

@@ -3,7 +3,7 @@
 // site-record trace SPDRLOG.WRI.
 #include <string>
 
-#include "sitedb/SiteRecord.h"
+#include "state/SiteRecord.h"
 
 namespace qv {
 

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "app/Program.h"
 #include "platform/AppendToFile.h"
+#include "state/Program.h"
 
 namespace qv {
 

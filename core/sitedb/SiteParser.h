@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "sitedb/SiteRecord.h"
+#include "state/SiteRecord.h"
 
 namespace qv {
 

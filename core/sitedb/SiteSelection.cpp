@@ -4,11 +4,11 @@
 #include <utility>
 #include <vector>
 
-#include "app/MainWindowLayout.h"
-#include "app/Program.h"
 #include "platform/AppendToFile.h"
 #include "sitedb/ListBatch.h"
 #include "sitedb/SiteDatabase.h"
+#include "state/MainWindowLayout.h"
+#include "state/Program.h"
 
 namespace qv {
 

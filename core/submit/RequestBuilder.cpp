@@ -1,11 +1,11 @@
 #include "submit/RequestBuilder.h"
 
-#include "app/CaptureProfile.h"
-#include "app/MainWindowLayout.h"
-#include "app/Program.h"
-#include "app/SmartMatch.h"
 #include "platform/AppendToFile.h"
 #include "platform/Paths.h"
+#include "state/MainWindowLayout.h"
+#include "state/Program.h"
+#include "submit/CaptureProfile.h"
+#include "submit/SmartMatch.h"
 
 namespace qv {
 

@@ -4,10 +4,6 @@
 
 #include <chrono>
 
-#include "app/MainWindow.h"
-#include "app/PreSubmissionChecks.h"
-#include "app/ProfileFile.h"
-#include "app/Program.h"
 #include "logs/DebugLog.h"
 #include "logs/ErrorReview.h"
 #include "logs/LogNames.h"
@@ -18,6 +14,10 @@
 #include "logs/SubmitErrorLine.h"
 #include "platform/AppendToFile.h"
 #include "sitedb/SiteListOps.h"
+#include "state/MainWindowLayout.h"
+#include "state/Program.h"
+#include "submit/PreSubmissionChecks.h"
+#include "submit/ProfileFile.h"
 #include "submit/SubmissionWorker.h"
 #include "submit/ThreadWindow.h"
 
@@ -43,10 +43,10 @@ int64_t SecondsBetween(TimePoint from, TimePoint to) {
 
 class SubmissionRun {
 public:
-    SubmissionRun(Program& program, int total)
+    SubmissionRun(Program& program, CThreadWindowDlg& threadWindow, int total)
         : p_(program),
           st_(program.state),
-          win_(program.threadWindow),
+          win_(threadWindow),
           clock_(program.clock),
           ui_(program.ui),
           form_(program.MainForm()),
@@ -168,12 +168,14 @@ void SubmissionRun::Fill(int i, SiteRecord& site, bool refill, bool firstStart) 
     r.HTTP_METHOD = method;
     if (method.find("POST") != std::string::npos || method.find("GET") != std::string::npos) {
         r.HTTP_URL = site.RequestUrl;
-        r.HTTP_FORMURL = site.Fields[field::FormPageUrl] == " " ? std::string() : site.Fields[field::FormPageUrl];
+        r.HTTP_FORMURL =
+            site.Fields[field::FormPageUrl] == " " ? std::string() : site.Fields[field::FormPageUrl];
         r.HTTP_POSTDATA = site.RequestBody;
         r.HTTP_HEADERS = site.RequestHeaders;
         if (st_.SiteLog && firstStart)
             AppendToFile(st_.DebugLogPath,
-                         LoadedForSubmitHttp(r.HTTP_URL.str(), r.HTTP_POSTDATA.str(), r.HTTP_HEADERS.str()), clock_);
+                         LoadedForSubmitHttp(r.HTTP_URL.str(), r.HTTP_POSTDATA.str(), r.HTTP_HEADERS.str()),
+                         clock_);
     } else if (method.find("MAILTO") != std::string::npos) {
         r.SMTP_BODY = site.RequestBody;
         r.SMTP_SERVER = st_.Global.SmtpServer;
@@ -181,7 +183,8 @@ void SubmissionRun::Fill(int i, SiteRecord& site, bool refill, bool firstStart) 
         r.SMTP_TO = MailRecipient(site.Fields[field::ActionUrl]);
         r.SMTP_RC = 1;
         if (st_.SiteLog && firstStart)
-            AppendToFile(st_.DebugLogPath, LoadedForSubmitMail(r.SMTP_SUBJECT.str(), r.SMTP_BODY.str()), clock_);
+            AppendToFile(st_.DebugLogPath, LoadedForSubmitMail(r.SMTP_SUBJECT.str(), r.SMTP_BODY.str()),
+                         clock_);
     }
 
     r.Settings.EMail = st_.Global.EMail;
@@ -389,8 +392,10 @@ void SubmissionRun::FinalPhase() {
                     anyStillRunning = true;
                 }
             }
-            if (c.Finished && !InUse(i)) ++idle;
-            else ++busy;
+            if (c.Finished && !InUse(i))
+                ++idle;
+            else
+                ++busy;
             TimeWatch(i);
         }
         if (st_.DebugLog && anyStillRunning)
@@ -464,13 +469,15 @@ RunSummary SubmissionRun::Run() {
 
 }  // namespace
 
-RunSummary RunSubmission(Program& program, int total) { return SubmissionRun(program, total).Run(); }
+RunSummary RunSubmission(Program& program, CThreadWindowDlg& threadWindow, int total) {
+    return SubmissionRun(program, threadWindow, total).Run();
+}
 
-void BuildAndGo(Program& program) {
+void BuildAndGo(Program& program, CThreadWindowDlg& threadWindow) {
     SetRunState(program, "BUSY");
     program.ui.PumpMessages();
     int count = RunPreSubmissionChecks(program);
-    if (count > 0) RunSubmission(program, count);
+    if (count > 0) RunSubmission(program, threadWindow, count);
 }
 
 }  // namespace qv

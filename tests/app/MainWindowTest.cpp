@@ -5,9 +5,9 @@
 
 #include "ScriptedUi.h"
 #include "TempDir.h"
+#include "app/Application.h"
 #include "app/Branding.h"
 #include "app/MainWindow.h"
-#include "app/Program.h"
 #include "app/Startup.h"
 #include "platform/Paths.h"
 
@@ -30,7 +30,7 @@ class MainWindowTest : public ::testing::Test {
 protected:
     test::ScriptedUi ui;
     FakeClock clock;
-    Program program{ui, clock};
+    Application program{ui, clock};
     Form& form = program.MainForm();
     test::TempDir dir;
 };
@@ -103,7 +103,8 @@ TEST_F(MainWindowTest, BrandingFileAndAdultFlag) {
     } cases[] = {{"Darnop Media Group", 1}, {"darnop media", 0}, {"Darno", 0}};
     for (const auto& c : cases) {
         std::ofstream(dir.File("sysconfig.qvs"), std::ios::binary)
-            << "Vendor\r\nText\r\n" << c.line3 << "\r\nsales\r\ninfo\r\nmail.example.net\r\n";
+            << "Vendor\r\nText\r\n"
+            << c.line3 << "\r\nsales\r\ninfo\r\nmail.example.net\r\n";
         EXPECT_EQ(1, ReadBranding(s, dir.File("sysconfig.qvs")));
         EXPECT_EQ(c.adult, s.AdultSitesOnly) << c.line3;
         EXPECT_EQ("Vendor", s.Branding[0]);

@@ -4,10 +4,10 @@
 
 #include "ScriptedUi.h"
 #include "TempDir.h"
-#include "app/Program.h"
-#include "app/ProgressDialog.h"
+#include "app/Application.h"
 #include "app/Startup.h"
 #include "platform/Paths.h"
+#include "sitedb/ProgressDialog.h"
 #include "sitedb/Scramble.h"
 
 namespace qv {
@@ -63,7 +63,7 @@ protected:
     test::TempDir dir;
     WatchingUi ui;
     FakeClock clock;
-    Program program{ui, clock};
+    Application program{ui, clock};
 };
 
 TEST_F(SiteLoadStartupTest, LoadsUnderTheProgressWindowAndListsTheSites) {

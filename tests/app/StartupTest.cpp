@@ -4,9 +4,9 @@
 
 #include "ScriptedUi.h"
 #include "TempDir.h"
+#include "app/Application.h"
 #include "app/CloseProgramDlg.h"
 #include "app/CommandLine.h"
-#include "app/Program.h"
 #include "app/Startup.h"
 #include "platform/Paths.h"
 
@@ -51,7 +51,7 @@ protected:
 
 TEST_F(StartupTest, ASecondStartLeavesNoTraceFilesOfTheFirst) {
     {
-        Program program(ui, clock);
+        Application program(ui, clock);
         StartupResult r = InitializeMainWindow(program, {dir.path(), {"/FULL"}});
         EXPECT_TRUE(r.showWindow);
         EXPECT_EQ("READY", program.state.RunState);
@@ -60,7 +60,7 @@ TEST_F(StartupTest, ASecondStartLeavesNoTraceFilesOfTheFirst) {
         std::ofstream(dir.File("LOGS/DEBUG.WRI")) << "first start";
     }
     EXPECT_TRUE(FileExists(dir.File("spider.cfg")));  // written from the defaults
-    Program program(ui, clock);
+    Application program(ui, clock);
     InitializeMainWindow(program, {dir.path(), {}});
     EXPECT_FALSE(FileExists(dir.File("LOGS/SPDRLOG.WRI")));
     EXPECT_FALSE(FileExists(dir.File("LOGS/DEBUG.WRI")));
@@ -71,7 +71,7 @@ TEST_F(StartupTest, AConfigurationThatCannotBeWrittenEndsTheStart) {
     // A directory where spider.cfg should be: neither readable nor writable as a file.
     EnsureDirectory(dir.File("spider.cfg"));
     WriteWholeFile(dir.File("spider.cfg/keep"), "x");
-    Program program(ui, clock);
+    Application program(ui, clock);
     StartupResult r = InitializeMainWindow(program, {dir.path(), {}});
     EXPECT_FALSE(r.showWindow);
     ASSERT_FALSE(ui.messages.empty());
@@ -80,7 +80,7 @@ TEST_F(StartupTest, AConfigurationThatCannotBeWrittenEndsTheStart) {
 }
 
 TEST_F(StartupTest, ExitRoutineOutcomes) {
-    Program program(ui, clock);
+    Application program(ui, clock);
     InitializeMainWindow(program, {dir.path(), {"/LOG"}});
     auto site = std::make_unique<SiteRecord>();
     site->Fields[0] = "Kept";
@@ -92,7 +92,8 @@ TEST_F(StartupTest, ExitRoutineOutcomes) {
     ui.messages.clear();
     EXPECT_FALSE(ExitRoutine(program));
     ASSERT_EQ(1u, ui.messages.size());
-    EXPECT_EQ("Submission Active... Please ABORT the submission, then close the program", ui.messages[0].text);
+    EXPECT_EQ("Submission Active... Please ABORT the submission, then close the program",
+              ui.messages[0].text);
     EXPECT_TRUE(ui.modalKinds.empty());
     program.state.SubmissionActive = 0;
 
@@ -122,13 +123,14 @@ TEST_F(StartupTest, ExitRoutineOutcomes) {
 }
 
 TEST_F(StartupTest, ToolsOfALaterVersionSaySo) {
-    Program program(ui, clock);
+    Application program(ui, clock);
     InitializeMainWindow(program, {dir.path(), {}});
     for (int id : {ctl::Optimize, ctl::BatchSubmission}) {
         ui.messages.clear();
         program.mainWindow.OnCommand(id);
         ASSERT_EQ(1u, ui.messages.size());
-        EXPECT_EQ(program.MainForm().Text(id) + " is not available in this version yet.", ui.messages[0].text);
+        EXPECT_EQ(program.MainForm().Text(id) + " is not available in this version yet.",
+                  ui.messages[0].text);
     }
 }
 

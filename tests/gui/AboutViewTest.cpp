@@ -20,13 +20,13 @@
 #include "MainWindowView.h"
 #include "QtUi.h"
 #include "app/AboutDlg.h"
+#include "app/Application.h"
 #include "app/Branding.h"
 #include "app/CloseProgramDlg.h"
 #include "app/HelpText.h"
-#include "app/MainWindowLayout.h"
 #include "app/NoticeDlg.h"
-#include "app/Program.h"
 #include "platform/Paths.h"
+#include "state/MainWindowLayout.h"
 
 namespace qv {
 namespace {
@@ -57,7 +57,7 @@ class AboutViewTest : public ::testing::Test {
 protected:
     gui::QtUi ui;
     FakeClock clock;
-    Program program{ui, clock};
+    Application program{ui, clock};
 };
 
 TEST_F(AboutViewTest, WithoutBrandingEveryLineSaysNull) {
@@ -124,7 +124,7 @@ protected:
 
     gui::QtUi ui;
     FakeClock clock;
-    Program program{ui, clock};
+    Application program{ui, clock};
     std::unique_ptr<gui::MainWindowView> view;
     bool quitOnLast = true;
 };

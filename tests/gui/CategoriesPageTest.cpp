@@ -11,7 +11,7 @@
 #include "MainWindowView.h"
 #include "ScriptedUi.h"
 #include "TempDir.h"
-#include "app/Program.h"
+#include "app/Application.h"
 #include "app/Startup.h"
 #include "platform/Paths.h"
 
@@ -65,7 +65,7 @@ protected:
     test::TempDir dir;
     test::ScriptedUi ui;
     FakeClock clock;
-    Program program{ui, clock};
+    Application program{ui, clock};
     Form& form = program.MainForm();
     std::unique_ptr<gui::MainWindowView> view;
 };

@@ -17,8 +17,8 @@
 #include "QtUi.h"
 #include "TempDir.h"
 #include "app/ConfigureDlg.h"
-#include "app/Program.h"
 #include "platform/Paths.h"
+#include "state/Program.h"
 
 namespace qv {
 namespace {

@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -6,14 +8,13 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "MainWindowView.h"
 #include "ScriptedUi.h"
 #include "TempDir.h"
-#include "platform/Paths.h"
-#include "app/Program.h"
+#include "app/Application.h"
 #include "app/Startup.h"
+#include "platform/Paths.h"
 
 namespace qv {
 namespace {
@@ -36,7 +37,7 @@ protected:
     test::TempDir dir;
     test::ScriptedUi ui;
     FakeClock clock;
-    Program program{ui, clock};
+    Application program{ui, clock};
     Form& form = program.MainForm();
     std::unique_ptr<gui::MainWindowView> view;
 };

@@ -13,10 +13,10 @@
 #include "QtUi.h"
 #include "ScriptedUi.h"
 #include "TempDir.h"
-#include "app/Program.h"
-#include "app/ProgressDialog.h"
+#include "app/Application.h"
 #include "app/Startup.h"
 #include "platform/Paths.h"
+#include "sitedb/ProgressDialog.h"
 #include "sitedb/Scramble.h"
 
 namespace qv {
@@ -62,7 +62,7 @@ protected:
     test::TempDir dir;
     test::ScriptedUi ui;
     FakeClock clock;
-    Program program{ui, clock};
+    Application program{ui, clock};
     Form& form = program.MainForm();
     std::unique_ptr<gui::MainWindowView> view;
     QListWidget* available = nullptr;

@@ -5,11 +5,11 @@
 #include "FakeBrowser.h"
 #include "ScriptedUi.h"
 #include "TempDir.h"
-#include "app/MainWindowLayout.h"
-#include "app/Program.h"
 #include "kwcheck/BrowserLookup.h"
 #include "kwcheck/KeywordCheck.h"
 #include "platform/Paths.h"
+#include "state/MainWindowLayout.h"
+#include "state/Program.h"
 
 namespace qv {
 namespace {

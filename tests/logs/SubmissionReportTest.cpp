@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "LogFixture.h"
-#include "app/MainWindowLayout.h"
 #include "logs/LogNames.h"
 #include "logs/SubmissionReport.h"
+#include "state/MainWindowLayout.h"
 #include "ui/Form.h"
 
 namespace qv {

@@ -4,7 +4,7 @@
 #include "logs/LogNames.h"
 #include "logs/LogRows.h"
 #include "logs/SubmitErrorLine.h"
-#include "sitedb/SiteRecord.h"
+#include "state/SiteRecord.h"
 #include "state/TransactionRecord.h"
 
 namespace qv {

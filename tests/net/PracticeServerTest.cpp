@@ -7,8 +7,7 @@
 #include <cstdio>
 #include <thread>
 
-#include "ChildProcess.h"
-#include "TempDir.h"
+#include "PracticeServer.h"
 #include "net/HttpTransaction.h"
 #include "net/MailJob.h"
 #include "net/SmtpConnection.h"
@@ -22,26 +21,10 @@ namespace {
 class PracticeServerTest : public testing::Test {
 protected:
     void SetUp() override {
-        std::string program = std::string(QV_BINARY_DIR) + "/qv-practice";
-        ASSERT_TRUE(FileExists(program)) << program << " is missing: build the qv-practice target";
-        ASSERT_TRUE(server_.Start({program, "--http-port", "0", "--smtp-port", "0", "--slow-ms", "2000",
-                                   "--log", dir_.File("practice-log.txt")},
-                                  dir_.File("out.txt")));
-        // The first line names the ports: "HTTP 127.0.0.1:N SMTP 127.0.0.1:M".
-        for (int i = 0; i < 500 && !httpPort_; ++i) {
-            std::string out = test::ReadFileOrEmpty(dir_.File("out.txt"));
-            unsigned http = 0, smtp = 0;
-            if (out.find('\n') != std::string::npos &&
-                std::sscanf(out.c_str(), "HTTP 127.0.0.1:%u SMTP 127.0.0.1:%u\n", &http, &smtp) == 2) {
-                httpPort_ = static_cast<uint16_t>(http);
-                smtpPort_ = static_cast<uint16_t>(smtp);
-            } else {
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
-        }
-        ASSERT_NE(0, httpPort_) << test::ReadFileOrEmpty(dir_.File("out.txt"));
+        ASSERT_TRUE(server_.Running()) << server_.Output();
+        httpPort_ = static_cast<uint16_t>(server_.HttpPort());
+        smtpPort_ = static_cast<uint16_t>(server_.SmtpPort());
     }
-    void TearDown() override { server_.Stop(); }
 
     std::unique_ptr<TransactionRecord> Fetch(const std::string& path, const std::string& method = "GET",
                                              const std::string& body = "", int32_t timeoutMs = 3000) {
@@ -56,11 +39,10 @@ protected:
         RunHttpTransaction(*r, "", clock_);
         return r;
     }
-    std::string Log() { return test::ReadFileOrEmpty(dir_.File("practice-log.txt")); }
-    std::string Out() { return test::ReadFileOrEmpty(dir_.File("out.txt")); }
+    std::string Log() { return server_.Log(); }
+    std::string Out() { return server_.Output(); }
 
-    test::TempDir dir_;
-    test::ChildProcess server_;
+    test::PracticeServer server_{2000};
     uint16_t httpPort_ = 0, smtpPort_ = 0;
     SystemClock clock_;
 };

@@ -7,11 +7,12 @@
 
 #include "ScriptedUi.h"
 #include "TempDir.h"
-#include "app/Program.h"
 #include "platform/Paths.h"
 #include "sitedb/SiteDatabase.h"
 #include "sitedb/SiteDbText.h"
 #include "sitedb/SiteParser.h"
+#include "state/MainWindowLayout.h"
+#include "state/Program.h"
 
 namespace qv {
 namespace {

@@ -6,10 +6,11 @@
 #include "ScriptedUi.h"
 #include "SiteDbFixtures.h"
 #include "TempDir.h"
-#include "app/Program.h"
-#include "app/ProgressDialog.h"
+#include "sitedb/ProgressDialog.h"
 #include "sitedb/SiteDatabase.h"
 #include "sitedb/SiteParser.h"
+#include "state/MainWindowLayout.h"
+#include "state/Program.h"
 
 namespace qv {
 namespace {

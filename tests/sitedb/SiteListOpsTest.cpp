@@ -3,9 +3,9 @@
 #include "ScriptedUi.h"
 #include "SiteDbFixtures.h"
 #include "TempDir.h"
-#include "app/Program.h"
 #include "sitedb/SiteListOps.h"
 #include "sitedb/SiteParser.h"
+#include "state/Program.h"
 
 namespace qv {
 namespace {

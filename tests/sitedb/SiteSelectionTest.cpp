@@ -3,7 +3,7 @@
 #include "ScriptedUi.h"
 #include "SiteDbFixtures.h"
 #include "TempDir.h"
-#include "app/Program.h"
+#include "app/Application.h"
 #include "sitedb/SiteParser.h"
 #include "sitedb/SiteSelection.h"
 
@@ -34,7 +34,7 @@ protected:
     test::TempDir dir;
     test::ScriptedUi ui;
     FakeClock clock;
-    Program program{ui, clock};
+    Application program{ui, clock};
     Form& form = program.MainForm();
 };
 

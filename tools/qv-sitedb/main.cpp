@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "ConsoleUi.h"
-#include "app/Program.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
 #include "sitedb/SiteDatabase.h"
 #include "sitedb/SiteDbText.h"
+#include "state/Program.h"
 
 namespace {
 

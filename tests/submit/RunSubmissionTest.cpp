@@ -1,18 +1,17 @@
-#include "submit/RunSubmission.h"
-
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <mutex>
 #include <chrono>
 #include <filesystem>
+#include <mutex>
 #include <thread>
 
 #include "EngineFixture.h"
 #include "logs/LogNames.h"
+#include "submit/RunSubmission.h"
 #include "submit/ThreadWindow.h"
 
 namespace qv {
@@ -43,9 +42,13 @@ protected:
 
 TEST_F(RunSubmissionTest, MixedRunIsCountedLoggedAndReported) {
     std::vector<std::string> failing;
-    for (int i = 0; i < 20; ++i) AddHttpSite("SE Good " + std::to_string(i), i % 2 ? "POST" : "GET", "/submit/g" + std::to_string(i));
-    for (int i = 0; i < 4; ++i) AddHttpSite("WN Moved " + std::to_string(i), "GET", "/moved/m" + std::to_string(i));
-    for (int i = 0; i < 6; ++i) failing.push_back(AddHttpSite("DR Missing " + std::to_string(i), "POST", "/missing/x" + std::to_string(i)).Name());
+    for (int i = 0; i < 20; ++i)
+        AddHttpSite("SE Good " + std::to_string(i), i % 2 ? "POST" : "GET", "/submit/g" + std::to_string(i));
+    for (int i = 0; i < 4; ++i)
+        AddHttpSite("WN Moved " + std::to_string(i), "GET", "/moved/m" + std::to_string(i));
+    for (int i = 0; i < 6; ++i)
+        failing.push_back(
+            AddHttpSite("DR Missing " + std::to_string(i), "POST", "/missing/x" + std::to_string(i)).Name());
     failing.push_back(AddHttpSite("LP Nowhere", "GET", "http://127.0.0.1:1/refused").Name());
     failing.push_back(AddHttpSite("LP Bad Method", "get", "/submit/bad").Name());
     failing.push_back(AddHttpSite("LP Unknown Host", "GET", "http://no-such-host.invalid/submit").Name());
@@ -54,7 +57,7 @@ TEST_F(RunSubmissionTest, MixedRunIsCountedLoggedAndReported) {
     // One site that is not chosen stays untouched.
     AddHttpSite("SE Not Chosen", "GET", "/submit/notchosen").Selected = 0;
 
-    RunSubmission(program, 42);
+    RunSubmission(program, program.threadWindow, 42);
 
     CThreadWindowDlg& win = program.threadWindow;
     EXPECT_EQ("  32", win.GetForm().Text(twc::Good));
@@ -75,7 +78,8 @@ TEST_F(RunSubmissionTest, MixedRunIsCountedLoggedAndReported) {
 
     // The failure profile lists exactly the failed sites.
     std::string profile = ReadFileOrEmpty(OnlyFileIn(program.state.ErrorsDir, ".qv2"));
-    for (const auto& name : failing) EXPECT_NE(std::string::npos, profile.find("\r\n" + name + "\r\n")) << name;
+    for (const auto& name : failing)
+        EXPECT_NE(std::string::npos, profile.find("\r\n" + name + "\r\n")) << name;
     EXPECT_EQ(std::string::npos, profile.find("SE Good"));
     EXPECT_NE(std::string::npos, profile.find("DATAEND"));
 
@@ -101,7 +105,9 @@ TEST_F(RunSubmissionTest, SlotCountFollowsTheSpeedAndTheNumberOfSites) {
     for (const auto& c : cases) {
         program.sites.Clear();
         program.state.Global.ConnectionSpeed = c.speed;
-        for (int i = 0; i < c.sites; ++i) AddHttpSite("s" + std::to_string(i), "GET", "/slow/s" + std::to_string(i) + "?" + std::to_string(c.speed));
+        for (int i = 0; i < c.sites; ++i)
+            AddHttpSite("s" + std::to_string(i), "GET",
+                        "/slow/s" + std::to_string(i) + "?" + std::to_string(c.speed));
         maxThreads = 0;
         WatchThreads();
         // Slow targets keep every slot busy; abort once the run is under way.
@@ -111,19 +117,20 @@ TEST_F(RunSubmissionTest, SlotCountFollowsTheSpeedAndTheNumberOfSites) {
             watch();
             if (++pumps == 5) program.threadWindow.GetForm().SetChecked(twc::Abort, true);
         };
-        RunSubmission(program, c.sites);
+        RunSubmission(program, program.threadWindow, c.sites);
         EXPECT_EQ(c.expected, maxThreads) << c.speed << "/" << c.sites;
     }
 }
 
 TEST_F(RunSubmissionTest, AbortStopsNewSitesAndWritesTheStopLine) {
     program.state.Global.ConnectionSpeed = 28;
-    for (int i = 0; i < 40; ++i) AddHttpSite("site " + std::to_string(i), "GET", "/submit/a" + std::to_string(i));
+    for (int i = 0; i < 40; ++i)
+        AddHttpSite("site " + std::to_string(i), "GET", "/submit/a" + std::to_string(i));
     int pumps = 0;
     ui.onPump = [&] {
         if (++pumps == 2) program.threadWindow.GetForm().SetChecked(twc::Abort, true);
     };
-    RunSubmission(program, 40);
+    RunSubmission(program, program.threadWindow, 40);
     std::string received = server.Log();
     EXPECT_LE(CountOf(received, "/submit/a"), 20);
     std::string submitLog = ReadFileOrEmpty(OnlyFileIn(program.state.LogsDir, ".HTM"));
@@ -156,7 +163,7 @@ TEST_F(RunSubmissionTest, PauseHoldsCollectionUntilReleased) {
             win.SetChecked(twc::Pause, false);
         }
     };
-    RunSubmission(program, 40);
+    RunSubmission(program, program.threadWindow, 40);
     EXPECT_FALSE(changedWhilePaused);
     EXPECT_TRUE(pauseFlagSeen);
     EXPECT_GE(pumps, 400);
@@ -255,7 +262,7 @@ TEST_F(TimeWatchTest, SlowWorkerIsMarkedStoppedAndGivenUpOn) {
             if (firstLinger < 0 && control.Status == "Thread Lingering") firstLinger = minute;
             if (firstTerminate < 0 && control.Status == "Thread Terminated") firstTerminate = minute;
         };
-        RunSubmission(program, 1);
+        RunSubmission(program, program.threadWindow, 1);
         ui.onPump = nullptr;
         TransactionRecord& r = program.transactions[0];
         EXPECT_EQ(c.terminateAtMinute, firstTerminate) << c.htmlLog;
@@ -272,8 +279,10 @@ TEST_F(TimeWatchTest, SlowWorkerIsMarkedStoppedAndGivenUpOn) {
         for (int i = 0; i < 500 && r.Control.WorkerRunning; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         EXPECT_EQ(0, r.Control.WorkerRunning.load());
-        for (auto& e : std::filesystem::directory_iterator(program.state.LogsDir)) std::filesystem::remove(e.path());
-        for (auto& e : std::filesystem::directory_iterator(program.state.ErrorsDir)) std::filesystem::remove(e.path());
+        for (auto& e : std::filesystem::directory_iterator(program.state.LogsDir))
+            std::filesystem::remove(e.path());
+        for (auto& e : std::filesystem::directory_iterator(program.state.ErrorsDir))
+            std::filesystem::remove(e.path());
     }
 }
 
@@ -281,7 +290,7 @@ TEST_F(TimeWatchTest, NextRunWaitsForAWorkerLeftRunning) {
     SilentServer silent;
     program.state.Global.SmtpServer = silent.Address();
     AddMailSite("Silent");
-    RunSubmission(program, 1);
+    RunSubmission(program, program.threadWindow, 1);
     ASSERT_EQ(1, program.transactions[0].Control.WorkerRunning.load());
     // The next run must not hand slot 0 to another site while that worker lives.
     AddHttpSite("SE Next", "GET", "/submit/next");
@@ -296,7 +305,7 @@ TEST_F(TimeWatchTest, NextRunWaitsForAWorkerLeftRunning) {
             closed = true;
         }
     };
-    RunSubmission(program, 1);
+    RunSubmission(program, program.threadWindow, 1);
     EXPECT_FALSE(reusedEarly);
     EXPECT_NE(std::string::npos, server.Log().find("/submit/next"));
 }
@@ -305,7 +314,7 @@ TEST_F(TimeWatchTest, UnattendedRunRecordsErrorsAndEndsOnANewMinute) {
     program.state.RunProfile = "DEEP";
     AddHttpSite("Broken", "GET", "/missing/b");
     TimePoint start = fakeClock.Now();
-    RunSubmission(program, 1);
+    RunSubmission(program, program.threadWindow, 1);
     EXPECT_EQ(1, program.state.ErrorsFound);
     EXPECT_EQ(OnlyFileIn(program.state.ErrorsDir, ".HTM"), program.state.ErrorLogPath);
     // The run waits for the next full minute since its start.

@@ -1,9 +1,8 @@
-#include "submit/SubmissionWorker.h"
-
 #include <chrono>
 #include <thread>
 
 #include "EngineFixture.h"
+#include "submit/SubmissionWorker.h"
 
 namespace qv {
 namespace {
@@ -16,7 +15,8 @@ protected:
     SubmissionWorkerTest() : EngineFixture(DefaultClock(), 1500) {}
 
     // Fills slot 0 the way the run driver does and runs the worker on this thread.
-    TransactionRecord& Run(const std::string& method, const std::string& url, const std::string& formUrl = "") {
+    TransactionRecord& Run(const std::string& method, const std::string& url,
+                           const std::string& formUrl = "") {
         TransactionRecord& r = program.transactions[0];
         ResetHttpPart(r);
         ResetMailPart(r);

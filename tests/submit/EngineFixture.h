@@ -9,7 +9,7 @@
 #include "PracticeServer.h"
 #include "ScriptedUi.h"
 #include "TempDir.h"
-#include "app/Program.h"
+#include "app/Application.h"
 #include "platform/Paths.h"
 
 namespace qv::test {
@@ -68,13 +68,14 @@ protected:
     TempDir dir;
     ScriptedUi ui;
     PracticeServer server;
-    Program program;
+    Application program;
 };
 
 // Counts the occurrences of `needle` in `text`.
 inline int CountOf(const std::string& text, const std::string& needle) {
     int n = 0;
-    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + needle.size())) ++n;
+    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + needle.size()))
+        ++n;
     return n;
 }
 

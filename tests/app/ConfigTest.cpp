@@ -9,10 +9,10 @@
 #include "TempDir.h"
 #include "app/Branding.h"
 #include "app/Config.h"
-#include "app/MainWindowLayout.h"
 #include "app/PersonalSettings.h"
-#include "app/Program.h"
 #include "platform/Paths.h"
+#include "state/MainWindowLayout.h"
+#include "state/Program.h"
 
 namespace qv {
 namespace {

@@ -1,13 +1,13 @@
-#include "app/ProfileFile.h"
+#include "submit/ProfileFile.h"
 
 #include <fstream>
 
-#include "app/MainWindowLayout.h"
-#include "app/Program.h"
-#include "app/PreSubmissionChecks.h"
 #include "platform/Paths.h"
 #include "sitedb/SiteListOps.h"
 #include "sitedb/SiteSelection.h"
+#include "state/MainWindowLayout.h"
+#include "state/Program.h"
+#include "submit/PreSubmissionChecks.h"
 
 namespace qv {
 
@@ -15,9 +15,9 @@ namespace {
 
 // Lines 2 to 32 of the file, in order.
 constexpr int kFieldLines[] = {
-    ctl::Url,    ctl::Title,  ctl::Description, ctl::LastName, ctl::FirstName, ctl::EMail,
-    ctl::Company, ctl::Street1, ctl::Street2,   ctl::City,     ctl::State,     ctl::PostalCode,
-    ctl::Province, ctl::Phone, ctl::Fax,
+    ctl::Url,   ctl::Title,      ctl::Description, ctl::LastName, ctl::FirstName,
+    ctl::EMail, ctl::Company,    ctl::Street1,     ctl::Street2,  ctl::City,
+    ctl::State, ctl::PostalCode, ctl::Province,    ctl::Phone,    ctl::Fax,
 };
 
 std::string OpenFailedText(const std::string& path) {
@@ -110,10 +110,13 @@ void SaveProfile(Program& program, const std::string& pathArgument) {
     std::string text;
     auto line = [&text](const std::string& value) { text += FitLine(value) + "\r\n"; };
 
-    if (state.Global.SmtpServer == state.Branding[5]) line(kProfileHeader);
-    else line(std::string(kProfileHeader) + ":SMTP:" + state.Global.SmtpServer);
+    if (state.Global.SmtpServer == state.Branding[5])
+        line(kProfileHeader);
+    else
+        line(std::string(kProfileHeader) + ":SMTP:" + state.Global.SmtpServer);
     form.DropSoftBreaks(ctl::Description);
-    for (int id : kFieldLines) line(id == ctl::Description ? EscapeProfileText(form.Text(id)) : form.Text(id));
+    for (int id : kFieldLines)
+        line(id == ctl::Description ? EscapeProfileText(form.Text(id)) : form.Text(id));
     for (int id : ctl::Keywords) line(form.Text(id));
     line(form.Checked(ctl::Adult) ? "ADULT" : "SAFE");
     line(form.Checked(ctl::SmartMatch) ? "SMART" : "SAFE");
@@ -125,8 +128,10 @@ void SaveProfile(Program& program, const std::string& pathArgument) {
         if (interactive || site.Failed) {
             line(site.Name());
             if (site.Complex) {
-                if (interactive) line(site.PickedCategory.empty() ? "NULL" : site.PickedCategory);
-                else line(site.PickedCategory);
+                if (interactive)
+                    line(site.PickedCategory.empty() ? "NULL" : site.PickedCategory);
+                else
+                    line(site.PickedCategory);
             }
         }
         site.Selected = 0;
@@ -140,7 +145,8 @@ void SaveProfile(Program& program, const std::string& pathArgument) {
         return;
     }
     if (interactive) {
-        program.ui.MessageBox("File " + path + " opened and written successfully!", "", MessageIcon::Information);
+        program.ui.MessageBox("File " + path + " opened and written successfully!", "",
+                              MessageIcon::Information);
         program.ui.PumpMessages();
     }
 }
@@ -242,7 +248,8 @@ int LoadProfile(Program& program) {
             if (site->Name() == chosen.Text(i)) site->Selected = 1;
     }
     if (state.RunProfile == "NULL")
-        program.ui.MessageBox("File " + path + " opened and read successfully!", "", MessageIcon::Information);
+        program.ui.MessageBox("File " + path + " opened and read successfully!", "",
+                              MessageIcon::Information);
     return 1;
 }
 

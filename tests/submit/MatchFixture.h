@@ -9,10 +9,10 @@
 
 #include "ScriptedUi.h"
 #include "TempDir.h"
-#include "app/MainWindowLayout.h"
-#include "app/Program.h"
+#include "app/Application.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
+#include "state/MainWindowLayout.h"
 
 namespace qv::test {
 
@@ -60,7 +60,7 @@ protected:
     TempDir dir;
     ScriptedUi ui;
     FakeClock clock;
-    Program program{ui, clock};
+    Application program{ui, clock};
     Form& form = program.MainForm();
 };
 

@@ -8,12 +8,12 @@
 #include "LoopbackSmtp.h"
 #include "ScriptedUi.h"
 #include "TempDir.h"
-#include "app/Program.h"
 #include "kwcheck/BrowserLookup.h"
 #include "logs/ErrorListDlg.h"
 #include "logs/ErrorReview.h"
 #include "logs/ErrorsFoundDlg.h"
 #include "platform/Paths.h"
+#include "state/Program.h"
 
 namespace qv {
 namespace {

@@ -1,7 +1,7 @@
 #include <functional>
 
 #include "MatchFixture.h"
-#include "app/CaptureProfile.h"
+#include "submit/CaptureProfile.h"
 #include "submit/CategoryMatchDlg.h"
 #include "submit/RequestBuilder.h"
 

@@ -128,4 +128,13 @@ int CatalogueLineControl(int line);
 
 inline constexpr const char* kMainWindowCaption = "Quorvantix for Windows";
 
+class Form;
+
+// Sets the window's template texts, list boxes, caption and status field.
+void InitMainWindowForm(Form& form);
+
+// Shows the controls of `page` and hides those of every other page; the
+// controls outside the pages are not touched.
+void ShowPage(Form& form, int page);
+
 }  // namespace qv

@@ -7,10 +7,10 @@
 #include "TempDir.h"
 #include "app/Config.h"
 #include "app/ConfigureDlg.h"
-#include "app/MainWindowLayout.h"
-#include "app/Program.h"
 #include "platform/Paths.h"
-#include "sitedb/SiteRecord.h"
+#include "state/MainWindowLayout.h"
+#include "state/Program.h"
+#include "state/SiteRecord.h"
 
 namespace qv {
 namespace {

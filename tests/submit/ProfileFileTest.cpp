@@ -1,12 +1,12 @@
-#include "app/ProfileFile.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 #include "ScriptedUi.h"
 #include "TempDir.h"
-#include "app/Program.h"
+#include "state/MainWindowLayout.h"
+#include "state/Program.h"
+#include "submit/ProfileFile.h"
 
 namespace qv {
 namespace {
@@ -40,7 +40,8 @@ protected:
         form.SetText(ctl::LastName, "Smith");
         form.SetText(ctl::FirstName, "Ann");
         form.SetText(ctl::Street2, "Suite 4");
-        for (int i = 0; i < 16; ++i) form.SetText(ctl::Keywords[static_cast<size_t>(i)], "kw" + std::to_string(i + 1));
+        for (int i = 0; i < 16; ++i)
+            form.SetText(ctl::Keywords[static_cast<size_t>(i)], "kw" + std::to_string(i + 1));
         form.SetChecked(ctl::Adult, true);
     }
 
@@ -164,7 +165,8 @@ TEST_F(ProfileFileTest, UnreadableFilesAndUnattendedLoads) {
     FillProfile();
     std::string missing = dir.File("none.qv2");
     EXPECT_EQ(0, Load(missing));
-    EXPECT_EQ("The File " + missing + " could not be opened.  The File may be busy or locked.", ui.messages.back().text);
+    EXPECT_EQ("The File " + missing + " could not be opened.  The File may be busy or locked.",
+              ui.messages.back().text);
     EXPECT_EQ("Check File, try again", ui.messages.back().caption);
     EXPECT_EQ("The Shop", form.Text(ctl::Title));  // nothing changed
 

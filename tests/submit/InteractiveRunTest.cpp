@@ -30,10 +30,14 @@ TEST_F(InteractiveRunTest, BuildAndGoFromTheMainWindow) {
 
     Form& form = program.MainForm();
     const std::pair<int, const char*> fields[] = {
-        {ctl::Url, "http://www.example-shop.com/"}, {ctl::Title, "Example Shop"},
-        {ctl::Keywords[0], "widgets"},           {ctl::LastName, "Smith"},
-        {ctl::FirstName, "Ann"},                 {ctl::EMail, "ann@example-shop.com"},
-        {ctl::Company, "Smith & Sons"},          {ctl::Phone, "555-0100"},
+        {ctl::Url, "http://www.example-shop.com/"},
+        {ctl::Title, "Example Shop"},
+        {ctl::Keywords[0], "widgets"},
+        {ctl::LastName, "Smith"},
+        {ctl::FirstName, "Ann"},
+        {ctl::EMail, "ann@example-shop.com"},
+        {ctl::Company, "Smith & Sons"},
+        {ctl::Phone, "555-0100"},
     };
     for (auto& [id, text] : fields) form.SetText(id, text);
     ListBox& available = form.List(ctl::AvailableSites);

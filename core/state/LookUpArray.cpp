@@ -1,4 +1,4 @@
-#include "app/LookUpArray.h"
+#include "state/LookUpArray.h"
 
 #include <array>
 

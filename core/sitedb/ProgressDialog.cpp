@@ -1,4 +1,4 @@
-#include "app/ProgressDialog.h"
+#include "sitedb/ProgressDialog.h"
 
 namespace qv {
 

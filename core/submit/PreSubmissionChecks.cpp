@@ -1,11 +1,11 @@
-#include "app/PreSubmissionChecks.h"
+#include "submit/PreSubmissionChecks.h"
 
 #include <cstdio>
 
-#include "app/CaptureProfile.h"
-#include "app/MainWindowLayout.h"
-#include "app/Program.h"
 #include "sitedb/SiteListOps.h"
+#include "state/MainWindowLayout.h"
+#include "state/Program.h"
+#include "submit/CaptureProfile.h"
 #include "submit/RequestBuilder.h"
 
 namespace qv {
@@ -49,7 +49,8 @@ int RunPreSubmissionChecks(Program& program) {
 
     bool failed = false;
     for (const FieldCheck& check : kChecks) {
-        bool empty = check.control == 0 ? form.List(ctl::ChosenSites).Count() == 0 : form.Text(check.control).empty();
+        bool empty =
+            check.control == 0 ? form.List(ctl::ChosenSites).Count() == 0 : form.Text(check.control).empty();
         if (!empty) continue;
         failed = true;
         program.ui.MessageBox(check.message, form.Caption(), MessageIcon::Exclamation);
@@ -58,8 +59,8 @@ int RunPreSubmissionChecks(Program& program) {
 
     CaptureProfile(state, form);
     if (state.RunProfile == "NULL") {
-        MessageAnswer answer =
-            program.ui.MessageBox(kSmartCheckQuestion, "SMARTCHECK Option", MessageIcon::Question, MessageButtons::YesNo);
+        MessageAnswer answer = program.ui.MessageBox(kSmartCheckQuestion, "SMARTCHECK Option",
+                                                     MessageIcon::Question, MessageButtons::YesNo);
         state.SmartDefault = answer == MessageAnswer::Yes ? 1 : 0;
     } else {
         state.SmartDefault = 1;

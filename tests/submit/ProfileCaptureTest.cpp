@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "ScriptedUi.h"
-#include "app/CaptureProfile.h"
-#include "app/Program.h"
+#include "state/MainWindowLayout.h"
+#include "state/Program.h"
+#include "submit/CaptureProfile.h"
 
 namespace qv {
 namespace {
@@ -29,7 +30,8 @@ protected:
 };
 
 TEST_F(CaptureProfileTest, FillsEveryEntryFromItsField) {
-    for (int i = 0; i < kProfileValueCount; ++i) form.SetText(ProfileValueControl(i), "v" + std::to_string(i));
+    for (int i = 0; i < kProfileValueCount; ++i)
+        form.SetText(ProfileValueControl(i), "v" + std::to_string(i));
     form.SetText(ctl::Url, "http://x.com/");
     form.SetText(ctl::Phone, " 555-1234 ");
     CaptureProfile(program.state, form);

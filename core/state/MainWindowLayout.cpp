@@ -1,4 +1,6 @@
-#include "app/MainWindowLayout.h"
+#include "state/MainWindowLayout.h"
+
+#include "ui/Form.h"
 
 namespace qv {
 
@@ -118,7 +120,9 @@ constexpr int kCatalogueControls[45] = {
 };
 }  // namespace
 
-std::span<const ControlInfo> MainWindowControls() { return kControls; }
+std::span<const ControlInfo> MainWindowControls() {
+    return kControls;
+}
 
 const ControlInfo* FindMainWindowControl(int id) {
     for (const auto& c : kControls)
@@ -129,6 +133,35 @@ const ControlInfo* FindMainWindowControl(int id) {
 int CatalogueLineControl(int line) {
     if (line < 1 || line > 45) return 0;
     return kCatalogueControls[line - 1];
+}
+
+void InitMainWindowForm(Form& form) {
+    for (const ControlInfo& c : MainWindowControls()) {
+        switch (c.kind) {
+            case ControlKind::List: {
+                // The browser list keeps its two names in the order given.
+                bool sorted = c.id != ctl::BrowserList;
+                form.List(c.id, sorted, ListBox::Selection::Single);
+                break;
+            }
+            case ControlKind::MultiList: form.List(c.id, true, ListBox::Selection::Multiple); break;
+            default: form.SetText(c.id, c.templateText); break;
+        }
+    }
+    // The tab control: one entry per page, the selection is the current page.
+    form.List(ctl::Tabs, false, ListBox::Selection::Single);
+    form.SetCaption(kMainWindowCaption);
+    form.SetText(ctl::Status, "");
+    ShowPage(form, 0);
+}
+
+void ShowPage(Form& form, int page) {
+    for (const ControlInfo& c : MainWindowControls()) {
+        if (c.page < 0) continue;
+        form.SetVisible(c.id, c.page == page);
+    }
+    ListBox& tabs = form.List(ctl::Tabs, false, ListBox::Selection::Single);
+    if (page >= 0 && page < tabs.Count() && tabs.CurrentSelection() != page) tabs.SetCurrentSelection(page);
 }
 
 }  // namespace qv

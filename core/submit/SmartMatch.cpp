@@ -1,11 +1,11 @@
-#include "app/SmartMatch.h"
+#include "submit/SmartMatch.h"
 
 #include <algorithm>
 #include <cctype>
 
-#include "app/LookUpArray.h"
-#include "app/MainWindowLayout.h"
-#include "app/Program.h"
+#include "state/LookUpArray.h"
+#include "state/MainWindowLayout.h"
+#include "state/Program.h"
 #include "submit/CategoryMatchDlg.h"
 
 namespace qv {

@@ -1,10 +1,10 @@
-#include "app/PreSubmissionChecks.h"
-
 #include <gtest/gtest.h>
 
 #include "ScriptedUi.h"
-#include "app/Program.h"
+#include "state/MainWindowLayout.h"
+#include "state/Program.h"
 #include "submit/CategoryMatchDlg.h"
+#include "submit/PreSubmissionChecks.h"
 
 namespace qv {
 namespace {
@@ -21,8 +21,8 @@ protected:
         form.List(ctl::ChosenSites).Add(name);
     }
     void FillAll() {
-        for (int id : {ctl::Url, ctl::Keywords[0], ctl::LastName, ctl::FirstName, ctl::EMail, ctl::Title, ctl::Company,
-                       ctl::Phone})
+        for (int id : {ctl::Url, ctl::Keywords[0], ctl::LastName, ctl::FirstName, ctl::EMail, ctl::Title,
+                       ctl::Company, ctl::Phone})
             form.SetText(id, "x");
     }
 

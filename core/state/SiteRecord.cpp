@@ -1,4 +1,4 @@
-#include "sitedb/SiteRecord.h"
+#include "state/SiteRecord.h"
 
 namespace qv {
 

@@ -1,6 +1,6 @@
 #include "MatchFixture.h"
-#include "app/SmartMatch.h"
 #include "submit/CategoryMatchDlg.h"
+#include "submit/SmartMatch.h"
 
 namespace qv {
 namespace {

@@ -1,8 +1,8 @@
-#include "app/CaptureProfile.h"
+#include "submit/CaptureProfile.h"
 
 #include <cctype>
 
-#include "app/MainWindowLayout.h"
+#include "state/MainWindowLayout.h"
 #include "state/ProgramState.h"
 #include "ui/Form.h"
 
@@ -10,9 +10,8 @@ namespace qv {
 
 namespace {
 constexpr int kProfileControls[kProfileValueCount] = {
-    1118, 1120, 1122, 1124, 1127, 1129, 1131, 1133, 1135, 1137, 1139,
-    1141, 1143, 1145, 1147, 1149, 1257, 1116, 1050, 1056, 1058, 1052,
-    1054, 1062, 1071, 1187, 1075, 1081, 1087, 1094, 1087,
+    1118, 1120, 1122, 1124, 1127, 1129, 1131, 1133, 1135, 1137, 1139, 1141, 1143, 1145, 1147, 1149,
+    1257, 1116, 1050, 1056, 1058, 1052, 1054, 1062, 1071, 1187, 1075, 1081, 1087, 1094, 1087,
 };
 }  // namespace
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/LookUpArray.h"
+#include "state/LookUpArray.h"
 
 namespace qv {
 namespace {
