@@ -40,7 +40,8 @@ cleanup() {
 trap cleanup EXIT
 
 # The practice server answers /slow/* after --slow-ms, one thread per connection.
-"$BUILD/qv-practice" --http-port 0 --smtp-port 0 --slow-ms "$DELAY_MS" --log "$WORK/practice.log" \
+"$BUILD/qv-practice" --http-port 0 --smtp-port 0 --https-port 0 --tls-dir "$WORK/tls" \
+  --slow-ms "$DELAY_MS" --log "$WORK/practice.log" \
   >"$WORK/practice.out" 2>&1 &
 SERVER_PID=$!
 PORT=""

@@ -83,8 +83,11 @@ bool Exchange(MailJob& job, int socket, int replyMs) {
 
     // Header lines, an empty line, the body with its line ends and leading
     // dots made safe, and the end mark.
-    std::string text = "From: " + from + "\r\nSubject: " + smtp::OneLine(job.Subject.view()) + "\r\n\r\n";
-    text += smtp::StuffDots(job.Body ? job.Body : "");
+    const std::string_view body = job.Body ? job.Body : "";
+    const std::string subject = smtp::OneLine(job.Subject.view());
+    std::string text = "From: " + from + "\r\nSubject: " + smtp::EncodeHeaderValue(subject) + "\r\n" +
+                       smtp::MimeHeaderLines(subject, body) + "\r\n";
+    text += smtp::StuffDots(body);
     text += "\r\n\r\n.\r\n";
     if (!shot.Send(text, "Couldn't send BODY.")) return false;
     if (!shot.Expect(2, 0, "BODY", "Didn't get BODY response.")) return false;
@@ -105,6 +108,13 @@ void ResetMailJob(MailJob& job) {
 }
 
 void SendMailOnce(MailJob& job, SocketTimeouts timeouts) {
+    // Addresses that could add to a command are refused before anything goes out.
+    std::string why;
+    if (!smtp::CheckMailAddress(job.From.view(), why) || !smtp::CheckMailAddress(job.To.view(), why)) {
+        job.Result = why;
+        job.Sent = 0;
+        return;
+    }
     std::string host;
     uint16_t port = 25;
     int socket = kUnknownHost;

@@ -17,7 +17,11 @@ TEST(LogBaseName, DropsTheSchemeAndReplacesEveryCharacterAFileNameCannotHold) {
         {"http://h\\/:*?\"<>|x", "h---------x"},
         {"http://", ""},
         {"http:", ""},
-        {"https://host", "-host"},  // seven characters go, whatever they are
+        {"https://host/a", "host-a"},
+        {"HTTPS://Host", "Host"},
+        {"ftp://files.example.com/x", "files.example.com-x"},
+        {"www.example.com/shop", "www.example.com-shop"},  // no scheme: nothing goes
+        {"localhost:8080/x", "localhost-8080-x"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.base, LogBaseName(c.url)) << c.url;
 }

@@ -152,16 +152,27 @@ TEST(SendMailOnce, AMissingBodyReadsAsEmpty) {
     EXPECT_EQ("From: me@example.com\r\nSubject: Error log\r\n\r\n\r\n\r\n.\r\n", server.Messages()[0]);
 }
 
-TEST(SendMailOnce, LineBreaksInAddressesCannotAddCommands) {
+TEST(SendMailOnce, AddressesThatCouldAddToACommandAreRefusedBeforeAnythingIsSent) {
     SmtpTestServer server;
-    MailJob job;
-    Fill(job, server.Address(), "x");
-    job.To = "victim@example.com>\r\nRCPT TO:<other@example.com";
-    SendMailOnce(job, kShort);
-    EXPECT_EQ(1, job.Sent);
-    std::vector<std::string> commands = server.Commands();
-    ASSERT_EQ(5u, commands.size());
-    EXPECT_EQ("RCPT TO:<victim@example.com>>", commands[2]);  // cut at the line break
+    struct Case {
+        const char* from;
+        const char* to;
+    } cases[] = {
+        {"me@example.com", "victim@example.com>\r\nRCPT TO:<other@example.com"},
+        {"me@example.com", "x@y> NOTIFY=SUCCESS"},
+        {"me@example.com <x>", "support@example.com"},
+        {"me@example.com", "tab\there@example.com"},
+    };
+    for (const Case& c : cases) {
+        MailJob job;
+        Fill(job, server.Address(), "x");
+        job.From = c.from;
+        job.To = c.to;
+        SendMailOnce(job, kShort);
+        EXPECT_EQ(0, job.Sent) << c.to;
+        EXPECT_TRUE(job.Result.view().starts_with("Invalid e-mail address \"")) << job.Result.str();
+    }
+    EXPECT_EQ(0, server.accepted());
 }
 
 }  // namespace

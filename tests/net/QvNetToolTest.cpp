@@ -54,7 +54,7 @@ TEST_F(QvNetToolTest, FetchPrintsTheRecordFields) {
         out);
     EXPECT_TRUE(FileExists(dir_.File("LOGS/THREAD.WRI")));
 
-    EXPECT_EQ(1, Run({"fetch", "https://127.0.0.1/"}, out));
+    EXPECT_EQ(1, Run({"fetch", "ftp://127.0.0.1/"}, out));
     EXPECT_NE(std::string::npos, out.find("HTTP_MESSAGE=Error: can only use URLs beginning with http://\n"))
         << out;
     EXPECT_EQ(2, Run({"fetch"}, out));

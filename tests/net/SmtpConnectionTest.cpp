@@ -47,16 +47,30 @@ TEST(CSmtpMessage, KeepsRecipientsInOrder) {
     EXPECT_EQ("b@y", address);
 }
 
-TEST(FormatMailDate, UsesEnglishNamesAndATwoDigitYear) {
-    TimePoint when = std::chrono::system_clock::from_time_t(939560709);  // 1999-10-10 13:05:09 UTC
-    std::time_t t = std::chrono::system_clock::to_time_t(when);
-    std::tm local{};
-    localtime_r(&t, &local);
-    static const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-    char expected[64];
-    std::snprintf(expected, sizeof expected, "%s, %02d Oct 99 %02d:%02d:09 %s", kDays[local.tm_wday],
-                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_zone);
-    EXPECT_EQ(expected, FormatMailDate(when));
+TEST(FormatMailDate, EnglishNamesAFourDigitYearAndANumericZone) {
+    // The zone is the process's; each case sets it and the old one comes back.
+    const char* saved = std::getenv("TZ");
+    std::string old = saved ? saved : "";
+    struct Case {
+        const char* zone;
+        std::time_t when;
+        const char* text;
+    } cases[] = {
+        {"UTC0", 939560709, "Sun, 10 Oct 1999 13:05:09 +0000"},
+        {"<+0530>-5:30", 939560709, "Sun, 10 Oct 1999 18:35:09 +0530"},
+        {"<-03>3", 1767225599, "Wed, 31 Dec 2025 20:59:59 -0300"},
+        {"UTC0", 4102444800, "Fri, 01 Jan 2100 00:00:00 +0000"},
+    };
+    for (const Case& c : cases) {
+        setenv("TZ", c.zone, 1);
+        tzset();
+        EXPECT_EQ(c.text, FormatMailDate(std::chrono::system_clock::from_time_t(c.when))) << c.zone;
+    }
+    if (saved)
+        setenv("TZ", old.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
 }
 
 TEST_F(SmtpConnectionTest, TheHeaderListsRecipientsWithoutBlanks) {

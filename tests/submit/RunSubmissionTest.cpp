@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <mutex>
@@ -11,6 +12,7 @@
 
 #include "EngineFixture.h"
 #include "logs/LogNames.h"
+#include "net/ClientSocket.h"
 #include "submit/RunSubmission.h"
 #include "submit/ThreadWindow.h"
 
@@ -185,6 +187,29 @@ public:
     FakeClock fake;
 };
 
+// A name look-up that lasts until released: a wait that a stop request does
+// not end (every wait for a server does), so that a worker is left running.
+std::atomic<bool> lookupReleased{false};
+int LookupUntilReleased(const std::string&, uint32_t& address) {
+    for (int i = 0; i < 2500 && !lookupReleased; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    address = htonl(INADDR_LOOPBACK);
+    return 0;
+}
+
+class LingeringLookup {
+public:
+    LingeringLookup() {
+        lookupReleased = false;
+        SetResolveHookForTests(LookupUntilReleased);
+    }
+    ~LingeringLookup() {
+        Release();
+        SetResolveHookForTests(nullptr);
+    }
+    void Release() { lookupReleased = true; }
+};
+
 // A mail server that takes connections and never says a word, until closed.
 class SilentServer {
 public:
@@ -250,6 +275,7 @@ TEST_F(TimeWatchTest, SlowWorkerIsMarkedStoppedAndGivenUpOn) {
         program.sites.Clear();
         program.state.HtmlLog = c.htmlLog;
         SilentServer silent;
+        LingeringLookup lookup;
         program.state.Global.SmtpServer = silent.Address();
         const std::string name = "Silent " + std::to_string(c.htmlLog);
         AddMailSite(name);
@@ -275,6 +301,7 @@ TEST_F(TimeWatchTest, SlowWorkerIsMarkedStoppedAndGivenUpOn) {
         std::string submitLog = ReadFileOrEmpty(OnlyFileIn(program.state.LogsDir, ".HTM"));
         EXPECT_EQ(0, CountOf(submitLog, name));
         EXPECT_EQ(name, r.SITE_NAME.str()) << "the record of a running worker is left alone";
+        lookup.Release();
         silent.Close();
         for (int i = 0; i < 500 && r.Control.WorkerRunning; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -288,6 +315,7 @@ TEST_F(TimeWatchTest, SlowWorkerIsMarkedStoppedAndGivenUpOn) {
 
 TEST_F(TimeWatchTest, NextRunWaitsForAWorkerLeftRunning) {
     SilentServer silent;
+    LingeringLookup lookup;
     program.state.Global.SmtpServer = silent.Address();
     AddMailSite("Silent");
     RunSubmission(program, program.threadWindow, 1);
@@ -301,6 +329,7 @@ TEST_F(TimeWatchTest, NextRunWaitsForAWorkerLeftRunning) {
     ui.onPump = [&] {
         if (!closed && program.transactions[0].SITE_NAME == "SE Next") reusedEarly = true;
         if (++pumps == 20) {
+            lookup.Release();
             silent.Close();
             closed = true;
         }
