@@ -2,7 +2,6 @@
 // from build/run/, against the practice server on free loopback ports, and
 // checks what the server received and what the program wrote.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -54,18 +53,22 @@ protected:
         // The shipped targets, moved to the server's port.
         std::string sites = ReplaceAll(ReadFileOrEmpty(QV_SOURCE_DIR "/data/sites.txt"), "127.0.0.1:8642",
                                        "127.0.0.1:" + port);
+        sites = ReplaceAll(sites, "127.0.0.1:8643", "127.0.0.1:" + std::to_string(server.HttpsPort()));
+        // The practice authority is trusted through the file beside the configuration.
+        fs::copy_file(server.CaFile(), work.File("extra-ca.pem"));
         std::ofstream(work.File("sites.txt"), std::ios::binary) << sites;
         std::string out;
-        ASSERT_EQ(0, RunCommand(std::string(QV_BINARY_DIR "/qv-sitedb encode ") + work.File("sites.txt") + " " +
-                             work.File("sites.enc") + " 2>&1",
-                         out))
+        ASSERT_EQ(0, RunCommand(std::string(QV_BINARY_DIR "/qv-sitedb encode ") + work.File("sites.txt") +
+                                    " " + work.File("sites.enc") + " 2>&1",
+                                out))
             << out;
-        std::string branding = ReplaceAll(ReadFileOrEmpty(QV_BINARY_DIR "/run/sysconfig.qvs"), "127.0.0.1:2525",
-                                          server.SmtpServer());
+        std::string branding = ReplaceAll(ReadFileOrEmpty(QV_BINARY_DIR "/run/sysconfig.qvs"),
+                                          "127.0.0.1:2525", server.SmtpServer());
         std::ofstream(work.File("sysconfig.qvs"), std::ios::binary) << branding;
     }
 
-    void WriteProfile(const std::string& path, const std::vector<std::string>& siteLines, bool complete = true) {
+    void WriteProfile(const std::string& path, const std::vector<std::string>& siteLines,
+                      bool complete = true) {
         std::string p = "[Quorvantix Release Profile Storage]\r\nhttp://www.example-shop.com/\r\n";
         p += complete ? "Example Shop\r\n" : "\r\n";
         p += "Hand-made widgets\r\nSmith\r\nAnn\r\nann@example-shop.com\r\nSmith & Sons\r\n1 Main St\r\n\r\n";
@@ -79,7 +82,8 @@ protected:
     }
 
     int RunProgram(const std::string& profile, std::string& output) {
-        std::string command = "cd '" + work.path() + "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " +
+        std::string command = "cd '" + work.path() +
+                              "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " +
                               QV_BINARY_DIR "/quorvantix '/PROFILE=" + profile + "' 2>&1";
         return RunCommand(command, output);
     }
@@ -91,16 +95,22 @@ protected:
 TEST_F(UnattendedRunTest, SubmitsTheProfileAndWritesLogsReportAndFailureProfile) {
     std::string profile = work.File("shop profile.qv2");
     WriteProfile(profile, {"Practice Search Alpha", "Practice Search Beta", "Practice Search Gamma", "NULL",
-                           "Practice Missing Directory", "Practice Redirecting Engine", "Practice Announce List",
-                           "Practice General Guestbook"});
+                           "Practice Missing Directory", "Practice Redirecting Engine",
+                           "Practice Announce List", "Practice General Guestbook", "Practice Secure Search",
+                           "Practice Engine Moved To HTTPS", "Practice Secure Directory"});
     std::string output;
     int code = RunProgram(profile, output);
     EXPECT_EQ(0, code) << output;
-    EXPECT_NE(std::string::npos, output.find("7 sites, 6 good, 1 failed; submission log ")) << output;
+    EXPECT_NE(std::string::npos, output.find("10 sites, 9 good, 1 failed; submission log ")) << output;
 
     std::string received = server.Log();
     EXPECT_NE(std::string::npos, received.find("/submit/search-alpha")) << received;
     EXPECT_NE(std::string::npos, received.find("/submit/search-beta"));
+    // Over https: a form page and its form, a target moved from http, and a GET.
+    for (const char* secure :
+         {"GET /form/search-secure", "POST /submit/search-secure", "POST /to-https/search-tohttps",
+          "GET /submit/search-tohttps", "GET /submit/dir-secure?"})
+        EXPECT_NE(std::string::npos, received.find(secure)) << secure << "\n" << received;
     EXPECT_NE(std::string::npos, received.find("Smith+%26+Sons")) << "form values are escaped";
     EXPECT_NE(std::string::npos, received.find("C%2B%2B"));
     EXPECT_NE(std::string::npos, received.find("@practice.quorvantix.example")) << "the mail target";
@@ -122,7 +132,8 @@ TEST_F(UnattendedRunTest, SubmitsTheProfileAndWritesLogsReportAndFailureProfile)
 TEST_F(UnattendedRunTest, RefusedOrMissingProfilesEndWithoutARun) {
     std::string output;
     EXPECT_EQ(1, RunProgram(work.File("missing.qv2"), output));
-    EXPECT_NE(std::string::npos, output.find("could not be opened.  The File may be busy or locked.")) << output;
+    EXPECT_NE(std::string::npos, output.find("could not be opened.  The File may be busy or locked."))
+        << output;
 
     std::string gone = work.File("gone.qv2");
     WriteProfile(gone, {"A Site That Is Not There"});
