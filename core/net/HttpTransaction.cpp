@@ -264,8 +264,9 @@ ExchangeResult DriveHandle(CURL* handle, ExchangeState& state, char* errorBuffer
             static_cast<long long>(request.deadlineMs));
     } else if (timedOut) {
         result.code = CURLE_OPERATION_TIMEDOUT;
-        result.errorText = Format("Operation timed out after %lld milliseconds without data from the server",
-                                  static_cast<long long>(timeoutMs));
+        result.errorText =
+            Format("Operation timed out after %lld milliseconds waiting for the server's next line or data",
+                   static_cast<long long>(timeoutMs));
     } else if (failed) {
         result.code = CURLE_OUT_OF_MEMORY;
     } else {
@@ -280,6 +281,11 @@ ExchangeResult DriveHandle(CURL* handle, ExchangeState& state, char* errorBuffer
 
     if (result.code == CURLE_WRITE_ERROR && (state.stoppedAfterHeaders || state.pageFull))
         result.code = CURLE_OK;
+    if (result.code == CURLE_OUT_OF_MEMORY && state.connected && !state.answered) {
+        // The library refuses a header line past its limit this way.
+        result.code = CURLE_WEIRD_SERVER_REPLY;
+        result.errorText = Format("The server sent a header line longer than %d bytes", CURL_MAX_HTTP_HEADER);
+    }
     if (result.code != CURLE_OK && result.errorText.empty())
         result.errorText = errorBuffer[0] ? errorBuffer : curl_easy_strerror(result.code);
     curl_easy_getinfo(handle, CURLINFO_SSL_VERIFYRESULT, &result.verifyResult);

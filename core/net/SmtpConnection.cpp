@@ -101,12 +101,12 @@ bool CSmtpConnection::ReadReply(int row) {
         case smtp::ReplyEnd::Complete: break;
         case smtp::ReplyEnd::Closed: Error = "Socket Error: the server closed the connection"; return false;
         case smtp::ReplyEnd::TimedOut:
-            Error = "Socket Error: no reply from the server within " +
-                    std::to_string(timeouts_.replyMs / 1000) + " seconds";
+            Error = "Socket Error: no reply from the server within " + std::to_string(timeouts_.replyMs) +
+                    " milliseconds";
             return false;
         case smtp::ReplyEnd::ExchangeTooLong:
             Error = "Socket Error: the mail exchange took longer than " +
-                    std::to_string(timeouts_.exchangeMs / 1000) + " seconds";
+                    std::to_string(timeouts_.exchangeMs) + " milliseconds";
             return false;
         case smtp::ReplyEnd::Stopped: Error = "Process Stopped"; return false;
         case smtp::ReplyEnd::Failed: Error = "Socket Error"; return false;
