@@ -4,8 +4,10 @@
 // expected, and the practice server's own https side.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "ChildProcess.h"
 #include "PracticeServer.h"
@@ -151,7 +153,12 @@ TEST_F(NginxHttpsTest, GetAndPostOverHttps) {
     EXPECT_EQ(200u, post->HTTP_HTTP_RC) << post->HTTP_MESSAGE.str();
     EXPECT_EQ("posted 19 bytes", post->HTTP_PAGE.str());
     // HTTP/1.1 on https too: no HTTP/2 is negotiated.
-    std::string log = test::ReadFileOrEmpty(dir_.File("access.log"));
+    // nginx writes its access line once the request is finished.
+    std::string log;
+    for (int i = 0; i < 200 && log.find("POST /post") == std::string::npos; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        log = test::ReadFileOrEmpty(dir_.File("access.log"));
+    }
     EXPECT_NE(std::string::npos, log.find("\"POST /post HTTP/1.1\" 200")) << log;
 }
 

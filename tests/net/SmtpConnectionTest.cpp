@@ -96,6 +96,44 @@ TEST_F(SmtpConnectionTest, TheHeaderListsRecipientsWithoutBlanks) {
     EXPECT_EQ("No Recipients", connection.Error);
 }
 
+TEST_F(SmtpConnectionTest, TextAbove127GoesOutAsUtf8WithMimeHeadersAndAnEncodedSubject) {
+    const std::string kMime =
+        "MIME-Version: 1.0\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Transfer-Encoding: 8bit\r\n";
+    struct Case {
+        std::string subject;
+        std::string body;
+        std::string subjectLine;  // as it stands in the header
+        bool mime;
+    } cases[] = {
+        {"Site Submission Request", "plain text", "Subject: Site Submission Request", false},
+        {"Site Submission Request", "Caf\xc3\xa9 on the corner", "Subject: Site Submission Request", true},
+        {"Caf\xc3\xa9 \xc3\x9c"
+         "n\xc3\xaf"
+         "code",
+         "plain text", "Subject: =?utf-8?B?Q2Fmw6kgw5xuw69jb2Rl?=", true},
+        // 80 bytes: two encoded words, cut between characters, not inside one.
+        {[] {
+             std::string e;
+             for (int i = 0; i < 40; ++i) e += "\xc3\xa9";
+             return e;
+         }(),
+         "x",
+         "Subject: =?utf-8?B?w6nDqcOpw6nDqcOpw6nDqcOpw6nDqcOpw6nDqcOpw6nDqcOpw6nDqcOpw6k=?=\r\n "
+         "=?utf-8?B?w6nDqcOpw6nDqcOpw6nDqcOpw6nDqcOpw6nDqcOpw6nDqcOp?=",
+         true},
+    };
+    CSmtpConnection connection("mail.example", 25, &clock);
+    for (const Case& c : cases) {
+        CSmtpMessage m = Message();
+        m.Subject = c.subject;
+        m.Body = c.body;
+        ASSERT_TRUE(connection.PrepareHeader(m));
+        EXPECT_NE(std::string::npos, m.Header.find("\r\n" + c.subjectLine + "\r\n")) << m.Header;
+        EXPECT_EQ(c.mime, m.Header.find(kMime) != std::string::npos) << m.Header;
+        for (char ch : m.Header) EXPECT_LT(static_cast<unsigned char>(ch), 128) << m.Header;
+    }
+}
+
 TEST_F(SmtpConnectionTest, ABodyIsMadeToEndWithALineEnd) {
     CSmtpConnection connection("mail.example", 25, &clock);
     const std::pair<const char*, const char*> cases[] = {
