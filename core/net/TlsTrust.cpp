@@ -6,11 +6,47 @@
 #include <openssl/x509_vfy.h>
 
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 
 #include "platform/Paths.h"
 
 namespace qv {
+
+// TLS sessions are shared by the transactions of the process, so that a
+// second connection to a server resumes the first one's session instead of
+// a full handshake. A new set begins whenever the trusted authorities
+// change: a session must never outlive the trust it was verified with.
+class SessionShare {
+public:
+    SessionShare() {
+        share_ = curl_share_init();
+        if (!share_) return;
+        curl_share_setopt(share_, CURLSHOPT_LOCKFUNC, Lock);
+        curl_share_setopt(share_, CURLSHOPT_UNLOCKFUNC, Unlock);
+        curl_share_setopt(share_, CURLSHOPT_USERDATA, this);
+        curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+    }
+    ~SessionShare() {
+        if (share_) curl_share_cleanup(share_);
+    }
+    CURLSH* Get() const { return share_; }
+
+private:
+    static void Lock(CURL*, curl_lock_data data, curl_lock_access, void* user) {
+        static_cast<SessionShare*>(user)->mutexes_[Index(data)].lock();
+    }
+    static void Unlock(CURL*, curl_lock_data data, void* user) {
+        static_cast<SessionShare*>(user)->mutexes_[Index(data)].unlock();
+    }
+    static std::size_t Index(curl_lock_data data) {
+        auto i = static_cast<std::size_t>(data);
+        return i < kLocks ? i : 0;
+    }
+    static constexpr std::size_t kLocks = CURL_LOCK_DATA_LAST;
+    CURLSH* share_ = nullptr;
+    std::mutex mutexes_[kLocks];
+};
 
 namespace {
 
@@ -22,6 +58,7 @@ struct TrustCache {
     bool built = false;
     X509_STORE* store = nullptr;
     std::string error;
+    std::shared_ptr<SessionShare> sessions;
 
     ~TrustCache() {
         if (store) X509_STORE_free(store);
@@ -62,6 +99,7 @@ void AddSystemAuthorities(X509_STORE* store) {
 void Build(TrustCache& cache) {
     cache.built = true;
     cache.error.clear();
+    cache.sessions = std::make_shared<SessionShare>();
     cache.store = X509_STORE_new();
     if (!cache.store) {
         cache.error = "out of memory";
@@ -112,6 +150,7 @@ TrustAnchors::TrustAnchors() {
     std::lock_guard<std::mutex> lock(cache.mutex);
     if (!cache.built) Build(cache);
     error_ = cache.error;
+    sessions_ = cache.sessions;
     if (error_.empty() && cache.store && X509_STORE_up_ref(cache.store) == 1) store_ = cache.store;
     if (error_.empty() && !store_) error_ = "the trusted certificates could not be loaded";
 }
@@ -131,6 +170,7 @@ void TrustAnchors::Apply(CURL* handle) const {
     curl_easy_setopt(handle, CURLOPT_CAPATH, nullptr);
     curl_easy_setopt(handle, CURLOPT_SSL_CTX_FUNCTION, OnSslContext);
     curl_easy_setopt(handle, CURLOPT_SSL_CTX_DATA, store_);
+    if (sessions_ && sessions_->Get()) curl_easy_setopt(handle, CURLOPT_SHARE, sessions_->Get());
 }
 
 }  // namespace qv

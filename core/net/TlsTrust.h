@@ -5,6 +5,7 @@
 // is always on.
 #include <curl/curl.h>
 
+#include <memory>
 #include <string>
 
 namespace qv {
@@ -22,6 +23,8 @@ std::string FindExtraTrustedCertificates(const std::string& configDir);
 // ("" for none). Transactions started afterwards use it.
 void SetExtraTrustedCertificates(const std::string& pemPath);
 std::string ExtraTrustedCertificates();
+
+class SessionShare;
 
 // The authorities a handle trusts, shared between handles and threads. One
 // reference per TrustAnchors object; empty Error() when usable.
@@ -41,6 +44,7 @@ public:
 private:
     void* store_ = nullptr;  // an X509_STORE with one reference of ours
     std::string error_;
+    std::shared_ptr<SessionShare> sessions_;  // TLS sessions resumed under this trust
 };
 
 }  // namespace qv
