@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "PracticeSides.h"
 #include "PracticeTls.h"
@@ -45,6 +46,8 @@ struct Options {
     std::string tlsDir = "practice-tls";
     int64_t slowMs = 120000;
     std::string logPath = "practice-log.txt";
+    std::vector<std::string> indexNowKeys;
+    int64_t indexNowPerMinute = 0;
 };
 
 void Usage(std::FILE* to) {
@@ -59,7 +62,11 @@ void Usage(std::FILE* to) {
         "  127.0.0.1 and localhost, kept in DIR (practice-tls unless told) and made\n"
         "  there when missing or about to expire; the next lines name the files:\n"
         "  \"CA certificate: PATH\", \"Server certificate: PATH\", \"Server key: PATH\".\n"
-        "  Stops on Ctrl+C (SIGINT) or SIGTERM.\n",
+        "  Stops on Ctrl+C (SIGINT) or SIGTERM.\n"
+        "  --indexnow-key KEY   the practice site offers the key file /KEY.txt, as if\n"
+        "                       its owner had uploaded it (repeatable)\n"
+        "  --indexnow-rate N    the IndexNow endpoint /indexnow answers 429 past N\n"
+        "                       requests in 60 seconds (0, the default: no limit)\n",
         to);
 }
 
@@ -91,6 +98,10 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             options.smtpPort = static_cast<int>(number);
         } else if (name == "--slow-ms" && ParseNumber(value, 0, 24LL * 3600 * 1000, number)) {
             options.slowMs = number;
+        } else if (name == "--indexnow-key" && value && *value) {
+            options.indexNowKeys.push_back(value);
+        } else if (name == "--indexnow-rate" && ParseNumber(value, 0, 1000000, number)) {
+            options.indexNowPerMinute = number;
         } else if (name == "--log" && value && *value) {
             options.logPath = value;
         } else {
@@ -184,8 +195,9 @@ int main(int argc, char** argv) {
 
     StopSignal stop;
     Recorder recorder(options.logPath);
-    HttpSettings http{httpPort, options.slowMs, "http", httpsPort};
-    HttpSettings https{httpsPort, options.slowMs, "https", httpsPort};
+    IndexNowEndpoint indexNow(options.indexNowKeys, static_cast<int>(options.indexNowPerMinute));
+    HttpSettings http{httpPort, options.slowMs, "http", httpsPort, &indexNow};
+    HttpSettings https{httpsPort, options.slowMs, "https", httpsPort, &indexNow};
     recorder.Print("HTTP 127.0.0.1:" + std::to_string(httpPort) + " SMTP 127.0.0.1:" +
                    std::to_string(smtpPort) + " HTTPS 127.0.0.1:" + std::to_string(httpsPort));
     recorder.Print("CA certificate: " + tls.caCertificate);
