@@ -168,8 +168,13 @@ std::size_t OnHeaderLine(char* data, std::size_t size, std::size_t count, void* 
         state->rawHeaders.append(line);
     } else {
         std::size_t colon = line.find(':');
-        if (colon != std::string_view::npos && EqualNoCase(line.substr(0, colon), "Location"))
-            state->locationBytes = length;
+        if (colon != std::string_view::npos && EqualNoCase(line.substr(0, colon), "Location")) {
+            std::string_view value = line.substr(colon + 1);
+            while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+            while (!value.empty() && (value.back() == '\n' || value.back() == '\r' || value.back() == ' '))
+                value.remove_suffix(1);
+            state->locationBytes = value.size();
+        }
     }
     if (line == "\r\n" || line == "\n") {
         long status = 0;

@@ -126,7 +126,7 @@ TEST(HostileHttpPeers, EachEndsInTimeWithATextThatSaysWhatHappened) {
              c.Send("HTTP/1.1 302 Found\r\nLocation: /" + std::string(90 * 1024, 'l') +
                     "\r\nContent-Length: 0\r\n\r\n");
          },
-         false, 302, R"(Warning: the redirected URL is 921\d\d bytes long; more than 8192 is not followed\.)",
+         false, 302, R"(Warning: the redirected URL is 92161 bytes long; more than 8192 is not followed\.)",
          3000},
     };
     for (const HttpCase& c : cases) {
