@@ -2,7 +2,6 @@
 // from build/run/, against the practice server on free loopback ports, and
 // checks what the server received and what the program wrote.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -56,17 +55,18 @@ protected:
                                        "127.0.0.1:" + port);
         std::ofstream(work.File("sites.txt"), std::ios::binary) << sites;
         std::string out;
-        ASSERT_EQ(0, RunCommand(std::string(QV_BINARY_DIR "/qv-sitedb encode ") + work.File("sites.txt") + " " +
-                             work.File("sites.enc") + " 2>&1",
-                         out))
+        ASSERT_EQ(0, RunCommand(std::string(QV_BINARY_DIR "/qv-sitedb encode ") + work.File("sites.txt") +
+                                    " " + work.File("sites.enc") + " 2>&1",
+                                out))
             << out;
-        std::string branding = ReplaceAll(ReadFileOrEmpty(QV_BINARY_DIR "/run/sysconfig.qvs"), "127.0.0.1:2525",
-                                          server.SmtpServer());
+        std::string branding = ReplaceAll(ReadFileOrEmpty(QV_BINARY_DIR "/run/sysconfig.qvs"),
+                                          "127.0.0.1:2525", server.SmtpServer());
         std::ofstream(work.File("sysconfig.qvs"), std::ios::binary) << branding;
     }
 
-    void WriteProfile(const std::string& path, const std::vector<std::string>& siteLines, bool complete = true) {
-        std::string p = "[Quorvantix Release Profile Storage]\r\nhttp://www.example-shop.com/\r\n";
+    void WriteProfile(const std::string& path, const std::vector<std::string>& siteLines,
+                      bool complete = true, const std::string& url = "http://www.example-shop.com/") {
+        std::string p = "[Quorvantix Release Profile Storage]\r\n" + url + "\r\n";
         p += complete ? "Example Shop\r\n" : "\r\n";
         p += "Hand-made widgets\r\nSmith\r\nAnn\r\nann@example-shop.com\r\nSmith & Sons\r\n1 Main St\r\n\r\n";
         p += "Springfield\r\nIL\r\n62701\r\n\r\n555-0100\r\n\r\n";
@@ -79,8 +79,14 @@ protected:
     }
 
     int RunProgram(const std::string& profile, std::string& output) {
-        std::string command = "cd '" + work.path() + "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " +
-                              QV_BINARY_DIR "/quorvantix '/PROFILE=" + profile + "' 2>&1";
+        return RunWithArgument("/PROFILE=" + profile, output);
+    }
+
+    // The program with one argument (a test's own path without quotes in it).
+    int RunWithArgument(const std::string& argument, std::string& output) {
+        std::string command = "cd '" + work.path() +
+                              "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " +
+                              QV_BINARY_DIR "/quorvantix '" + argument + "' 2>&1";
         return RunCommand(command, output);
     }
 
@@ -91,8 +97,8 @@ protected:
 TEST_F(UnattendedRunTest, SubmitsTheProfileAndWritesLogsReportAndFailureProfile) {
     std::string profile = work.File("shop profile.qv2");
     WriteProfile(profile, {"Practice Search Alpha", "Practice Search Beta", "Practice Search Gamma", "NULL",
-                           "Practice Missing Directory", "Practice Redirecting Engine", "Practice Announce List",
-                           "Practice General Guestbook"});
+                           "Practice Missing Directory", "Practice Redirecting Engine",
+                           "Practice Announce List", "Practice General Guestbook"});
     std::string output;
     int code = RunProgram(profile, output);
     EXPECT_EQ(0, code) << output;
@@ -122,7 +128,8 @@ TEST_F(UnattendedRunTest, SubmitsTheProfileAndWritesLogsReportAndFailureProfile)
 TEST_F(UnattendedRunTest, RefusedOrMissingProfilesEndWithoutARun) {
     std::string output;
     EXPECT_EQ(1, RunProgram(work.File("missing.qv2"), output));
-    EXPECT_NE(std::string::npos, output.find("could not be opened.  The File may be busy or locked.")) << output;
+    EXPECT_NE(std::string::npos, output.find("could not be opened.  The File may be busy or locked."))
+        << output;
 
     std::string gone = work.File("gone.qv2");
     WriteProfile(gone, {"A Site That Is Not There"});
@@ -130,6 +137,77 @@ TEST_F(UnattendedRunTest, RefusedOrMissingProfilesEndWithoutARun) {
     EXPECT_EQ(1, RunProgram(gone, output));
     EXPECT_NE(std::string::npos, output.find("SITES: No Sites Selected for Submit")) << output;
     EXPECT_TRUE(FilesIn(work.File("LOGS"), ".HTM").empty());
+}
+
+TEST_F(UnattendedRunTest, BatchRunsItsProfilesAndPassesOverAMissingOne) {
+    const std::string shop = work.File("shop.qv2");
+    const std::string club = work.File("club.qv2");
+    const std::string missing = work.File("missing.qv2");
+    WriteProfile(shop, {"Practice Search Alpha", "Practice Search Beta"}, true,
+                 "http://www.example-shop.com/");
+    WriteProfile(club, {"Practice Search Alpha", "Practice Missing Directory"}, true,
+                 "http://club.example.org/");
+    const std::string batch = work.File("weekly.spb");
+    std::ofstream(batch, std::ios::binary) << "ERROR\r\n" + shop + "\r\nshop.qv2\r\n" + missing +
+                                                  "\r\nmissing.qv2\r\n" + club +
+                                                  "\r\nclub.qv2\r\nDATAEND\r\n";
+    std::string output;
+    EXPECT_EQ(0, RunWithArgument("/BATCH=" + batch, output)) << output;
+
+    // Profiles run in the order of their names: club, missing, shop.
+    const size_t clubLine = output.find(club + ": 2 sites, 1 good, 1 failed; submission log ");
+    const size_t missingLine = output.find(missing + ": not submitted, the profile could not be loaded.");
+    const size_t shopLine = output.find(shop + ": 2 sites, 2 good, 0 failed; submission log ");
+    ASSERT_NE(std::string::npos, clubLine) << output;
+    ASSERT_NE(std::string::npos, missingLine) << output;
+    ASSERT_NE(std::string::npos, shopLine) << output;
+    EXPECT_LT(clubLine, missingLine);
+    EXPECT_LT(missingLine, shopLine);
+    EXPECT_NE(std::string::npos, output.find(missing + " could not be opened.")) << "the loader names it";
+    const std::string total =
+        "3 profiles, 4 sites, 3 good, 1 failed; batch log " + work.File("LOGS/BatchLog-");
+    ASSERT_NE(std::string::npos, output.find(total)) << output;
+    EXPECT_EQ(2, static_cast<int>(FilesIn(work.File("ERRORS"), ".HTM").size() +
+                                  FilesIn(work.File("ERRORS"), ".qv2").size()))
+        << "one error log and one failure profile, for the club";
+    EXPECT_FALSE(fs::exists(work.File("BATCH.TMP")));
+    EXPECT_EQ(std::string::npos, output.find("closed unattended")) << "no error review without a person";
+
+    std::string batchLog;
+    for (const std::string& f : FilesIn(work.File("LOGS"), ".HTM"))
+        if (fs::path(f).filename().string().rfind("BatchLog-", 0) == 0) batchLog = ReadFileOrEmpty(f);
+    ASSERT_FALSE(batchLog.empty());
+    EXPECT_EQ(0u, batchLog.find("<HTML>\n<BODY BGCOLOR=#C0C0C0 LINK=#FF0000 VLINK=#FF0000 ALINK=#FF0000>\n"));
+    const size_t clubRows =
+        batchLog.find("<TR><TD><B>" + club + "</B><BR>\n<TR><TD><I>http://club.example.org/");
+    const size_t shopRows = batchLog.find("<TR><TD><B>" + shop + "</B><BR>\n");
+    ASSERT_NE(std::string::npos, clubRows) << batchLog;
+    ASSERT_NE(std::string::npos, shopRows) << batchLog;
+    EXPECT_LT(clubRows, shopRows);
+    EXPECT_EQ(std::string::npos, batchLog.find(missing));
+    EXPECT_NE(std::string::npos, batchLog.find("</TABLE>\n<BR><B>BATCH: Submission Total Time: "));
+    EXPECT_EQ(batchLog.size() - 16, batchLog.find("</BODY>\n</HTML>\n"));
+    std::string received = server.Log();
+    EXPECT_NE(std::string::npos, received.find("club.example.org")) << received;
+}
+
+TEST_F(UnattendedRunTest, ABatchFileThatCannotBeReadEndsWithStatusOne) {
+    const std::string notBatch = work.File("notes.spb");
+    std::ofstream(notBatch, std::ios::binary) << "my profiles\r\nDATAEND\r\n";
+    struct Case {
+        std::string file;
+        std::string says;
+    } cases[] = {
+        {work.File("absent.spb"),
+         "No batch: the batch file " + work.File("absent.spb") + " could not be read."},
+        {notBatch, "No batch: The file " + notBatch + " is not a batch file"},
+    };
+    for (const auto& c : cases) {
+        std::string output;
+        EXPECT_EQ(1, RunWithArgument("/BATCH=" + c.file, output)) << output;
+        EXPECT_NE(std::string::npos, output.find(c.says)) << output;
+    }
+    EXPECT_TRUE(FilesIn(work.File("LOGS"), ".HTM").empty()) << "no batch log";
 }
 
 }  // namespace
