@@ -34,13 +34,16 @@ BatchView::BatchView(CBatchDlg& model, QWidget* parent) : ModelDialog(model, par
     auto* side = new QVBoxLayout;
     for (int id : {bc::AddProfile, bc::RemoveProfile, bc::SaveSession, bc::LoadSession}) AddButton(side, id);
     side->addStretch(1);
-    auto* toggle = new QPushButton;
-    Binder().BindCheck(toggle, bc::ShowErrors);
-    side->addWidget(toggle);
     middle->addLayout(side);
     layout->addLayout(middle, 1);
 
     auto* buttons = new QHBoxLayout;
+    // Wide enough for either caption, so the row does not jump when it changes.
+    auto* toggle = new QPushButton;
+    Binder().BindCheck(toggle, bc::ShowErrors);
+    toggle->setMinimumWidth(toggle->fontMetrics().horizontalAdvance(QString::fromUtf8(kHideErrorsCaption)) +
+                            24);
+    buttons->addWidget(toggle);
     buttons->addStretch(1);
     AddButton(buttons, bc::Go, true);
     AddButton(buttons, bc::Cancel);

@@ -44,13 +44,15 @@ OptimizeDoneView::OptimizeDoneView(COptimizeDoneDlg& model, QWidget* parent) : M
     auto* layout = new QVBoxLayout(this);
     auto* text = new QPlainTextEdit;
     text->setReadOnly(true);
+    text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Binder().BindMultiLine(text, oc::DoneText);
     layout->addWidget(text, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     AddButton(buttons, oc::Ok, true);
     layout->addLayout(buttons);
-    resize(400, 180);
+    resize(400, 150);
 }
 
 }  // namespace qv::gui
