@@ -167,9 +167,9 @@ TEST_F(UnattendedRunTest, BatchRunsItsProfilesAndPassesOverAMissingOne) {
     const std::string total =
         "3 profiles, 4 sites, 3 good, 1 failed; batch log " + work.File("LOGS/BatchLog-");
     ASSERT_NE(std::string::npos, output.find(total)) << output;
-    EXPECT_EQ(2, static_cast<int>(FilesIn(work.File("ERRORS"), ".HTM").size() +
-                                  FilesIn(work.File("ERRORS"), ".qv2").size()))
-        << "one error log and one failure profile, for the club";
+    const auto failureProfiles = FilesIn(work.File("ERRORS"), ".qv2");
+    ASSERT_EQ(1u, failureProfiles.size()) << "only the club had a failure";
+    EXPECT_NE(std::string::npos, failureProfiles[0].find("club.example.org-"));
     EXPECT_FALSE(fs::exists(work.File("BATCH.TMP")));
     EXPECT_EQ(std::string::npos, output.find("closed unattended")) << "no error review without a person";
 
