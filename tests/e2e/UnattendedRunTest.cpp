@@ -19,6 +19,9 @@ namespace {
 
 using test::ReadFileOrEmpty;
 
+// The key whose file the practice site offers.
+constexpr const char* kPracticeKey = "e2e-practice-key-42";
+
 std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
     for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
         text.replace(at, from.size(), to);
@@ -84,13 +87,16 @@ protected:
 
     // The program with one argument (a test's own path without quotes in it).
     int RunWithArgument(const std::string& argument, std::string& output) {
-        std::string command = "cd '" + work.path() +
-                              "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " +
-                              QV_BINARY_DIR "/quorvantix '" + argument + "' 2>&1";
+        // The shipped database also lists public IndexNow endpoints: should a
+        // test ever pick one, it meets a dead proxy on this machine instead.
+        std::string command =
+            "cd '" + work.path() + "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " +
+            "http_proxy=http://127.0.0.1:9 https_proxy=http://127.0.0.1:9 " +
+            "no_proxy=127.0.0.1,localhost " + QV_BINARY_DIR "/quorvantix '" + argument + "' 2>&1";
         return RunCommand(command, output);
     }
 
-    test::PracticeServer server{2000};
+    test::PracticeServer server{2000, {"--indexnow-key", kPracticeKey}};
     test::TempDir work;
 };
 
@@ -208,6 +214,38 @@ TEST_F(UnattendedRunTest, ABatchFileThatCannotBeReadEndsWithStatusOne) {
         EXPECT_NE(std::string::npos, output.find(c.says)) << output;
     }
     EXPECT_TRUE(FilesIn(work.File("LOGS"), ".HTM").empty()) << "no batch log";
+}
+
+TEST_F(UnattendedRunTest, AProfileWithAKeySubmitsThroughIndexNow) {
+    std::string profile = work.File("indexnow.qv2");
+    WriteProfile(profile, {"Practice IndexNow", "Practice Search Alpha"});
+    std::string text =
+        ReplaceAll(ReadFileOrEmpty(profile), "http://www.example-shop.com/", server.Url("/site/"));
+    text += std::string("INDEXNOW-KEY:") + kPracticeKey + "\r\nINDEXNOW-KEYLOCATION:\r\n";
+    std::ofstream(profile, std::ios::binary) << text;
+
+    std::string output;
+    EXPECT_EQ(0, RunProgram(profile, output)) << output;
+    EXPECT_NE(std::string::npos, output.find("2 sites, 2 good, 0 failed")) << output;
+    std::string received = server.Log();
+    EXPECT_NE(std::string::npos,
+              received.find(std::string("GET /indexnow?url=http%3A%2F%2F127.0.0.1%3A") +
+                            std::to_string(server.HttpPort()) + "%2Fsite%2F&key=" + kPracticeKey))
+        << received;
+    EXPECT_NE(std::string::npos, received.find(std::string("GET /") + kPracticeKey + ".txt"))
+        << "the key file";
+
+    // A key the site does not offer: the endpoint's 403 is logged with its
+    // meaning. (Another page, so the run's log names differ from the first.)
+    text = ReplaceAll(ReplaceAll(text, kPracticeKey, "not-the-uploaded-key"), "/site/\r\n",
+                      "/site/about.html\r\n");
+    std::ofstream(profile, std::ios::binary) << text;
+    output.clear();
+    EXPECT_EQ(0, RunProgram(profile, output)) << output;
+    EXPECT_NE(std::string::npos, output.find("2 sites, 1 good, 1 failed")) << output;
+    std::string errors;
+    for (const std::string& file : FilesIn(work.File("ERRORS"), ".HTM")) errors += ReadFileOrEmpty(file);
+    EXPECT_NE(std::string::npos, errors.find("Key not valid (key file not found or not matching)")) << errors;
 }
 
 }  // namespace
