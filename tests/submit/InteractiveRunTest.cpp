@@ -72,7 +72,7 @@ TEST_F(InteractiveRunTest, BuildAndGoFromTheMainWindow) {
     for (auto& e : std::filesystem::directory_iterator(program.state.LogsDir))
         if (e.path().extension() == ".HTM") report = ReadFileOrEmpty(e.path().string());
     EXPECT_EQ(3, CountOf(report, "SUCCESSFUL:<TD>")) << report;
-    EXPECT_NE(std::string::npos, report.find("Gardening & Home"));
+    EXPECT_NE(std::string::npos, report.find("Gardening &amp; Home"));  // escaped in the page
     EXPECT_EQ("IDLE", program.state.RunState);
     EXPECT_EQ("IDLE", form.Text(ctl::Status));
 }
