@@ -9,6 +9,7 @@
 #include "app/PersonalSettings.h"
 #include "app/Startup.h"
 #include "kwcheck/KeywordCheck.h"
+#include "platform/Paths.h"
 #include "sitedb/SiteSelection.h"
 #include "submit/ProfileFile.h"
 #include "submit/RunSubmission.h"
@@ -17,6 +18,8 @@
 namespace qv {
 
 bool LoadMessageCatalogue(Form& form, const std::string& path) {
+    // Only a regular file: a named pipe put in its place would hold up the start.
+    if (!FileExists(path)) return false;
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     std::string lines[kCatalogueLines];
