@@ -44,6 +44,22 @@ std::string EncodeFormValue(const std::string& text) {
     return out;
 }
 
+std::string LineBreaksToBlanks(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n') {
+            // CR LF, a lone LF or a lone CR: one line break, one blank.
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            out += ' ';
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 void CaptureProfile(ProgramState& state, Form& mainForm) {
     for (int i = 0; i < kProfileValueCount; ++i) {
         std::string& entry = state.ProfileValues[static_cast<size_t>(i)];
@@ -51,6 +67,7 @@ void CaptureProfile(ProgramState& state, Form& mainForm) {
         int id = kProfileControls[i];
         if (id == ctl::Description) mainForm.DropSoftBreaks(id);
         std::string text = mainForm.Text(id);
+        if (id == ctl::Description) text = LineBreaksToBlanks(text);
         // A blank pasted around the URL is not part of it; trimmed before the
         // encoding turns it into "%20".
         if (id == ctl::Url) text = EncodeFormValue(TrimWhiteSpace(text));
