@@ -20,6 +20,9 @@ std::string EncodeFormValue(const std::string& text);
 // target's "name=value" line cannot carry one.
 std::string LineBreaksToBlanks(const std::string& text);
 
+// Reverses EncodeFormValue: each "%XX" back to its byte.
+std::string DecodeFormValue(const std::string& text);
+
 // Leading and trailing white space removed.
 std::string TrimWhiteSpace(const std::string& text);
 
