@@ -55,8 +55,9 @@ void CMainWindowDlg::OnCommand(int id) {
             break;
         case ctl::BuildAndGo: {
             busy_ = true;
-            BuildAndGo(program_, program_.threadWindow);
+            RunSummary run = BuildAndGo(program_, program_.threadWindow);
             busy_ = false;
+            if (run.ran) ShowRunEnd(program_, run);
             break;
         }
         case ctl::SaveProfile:

@@ -76,6 +76,12 @@ int FindBrowser(const std::string& key, std::string& browserPath) {
     return browserPath.empty() ? 0 : 1;
 }
 
+int FindFileManager(std::string& path) {
+    const char* chosen = std::getenv(kFileManagerVariable);
+    path = FindExecutable(chosen ? chosen : "xdg-open");
+    return path.empty() ? 0 : 1;
+}
+
 bool IsWebAddress(const std::string& text) {
     auto begins = [&text](std::string_view scheme) {
         if (text.size() < scheme.size()) return false;

@@ -25,6 +25,12 @@ std::string BrowserKeyFor(const std::string& browser);
 // `browserPath` emptied.
 int FindBrowser(const std::string& key, std::string& browserPath);
 
+// The program that opens a folder in the desktop's file manager: the one
+// named by QUORVANTIX_FILE_MANAGER (tests), else xdg-open. 1 and its path
+// when installed; otherwise 0 and `path` emptied.
+inline constexpr const char* kFileManagerVariable = "QUORVANTIX_FILE_MANAGER";
+int FindFileManager(std::string& path);
+
 // Only http and https addresses are handed to the browser: another scheme
 // (file:, javascript:, a program's own) or a text that could be read as an
 // option is not.

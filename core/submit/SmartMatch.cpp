@@ -48,6 +48,9 @@ CategoryOutcome AskUser(Program& program, SiteRecord& site) {
     CCategoryMatchDlg dialog;
     dialog.SiteName = site.Name();
     dialog.Choices = CategoryValues(site);
+    dialog.OnHelp = [&program] {
+        if (program.openHelp) program.openHelp(kCategoriesHelpSection);
+    };
     const int result = program.ui.RunModal(dialog);
     if (result == IDOK) {
         // The chooser hands back the chosen text, "NULL" when none was selected.

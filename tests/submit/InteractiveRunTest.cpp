@@ -75,6 +75,12 @@ TEST_F(InteractiveRunTest, BuildAndGoFromTheMainWindow) {
     EXPECT_NE(std::string::npos, report.find("Gardening &amp; Home"));  // escaped in the page
     EXPECT_EQ("IDLE", program.state.RunState);
     EXPECT_EQ("IDLE", form.Text(ctl::Status));
+
+    // Last, the window that tells what happened.
+    EXPECT_EQ("CRunEndDlg", ui.openedWindows.back());
+    EXPECT_EQ("3 of 3 sites submitted: 3 successful, 0 failed.",
+              program.runEnd.GetForm().Text(run_end_ctl::Counts));
+    EXPECT_FALSE(program.runEnd.GetForm().Visible(run_end_ctl::LoadFailureProfile));
 }
 
 }  // namespace
