@@ -11,6 +11,7 @@
 #include "kwcheck/KeywordCheck.h"
 #include "platform/Paths.h"
 #include "sitedb/SiteSelection.h"
+#include "submit/IndexNowKey.h"
 #include "submit/ProfileFile.h"
 #include "submit/RunSubmission.h"
 #include "submit/SmartMatch.h"
@@ -80,6 +81,9 @@ void CMainWindowDlg::OnCommand(int id) {
         case ctl::Check: OnKeywordCheck(program_); break;
         case ctl::Help: OpenHelpWindow(program_); break;
         case kAboutCommand: ShowAboutBox(program_); break;
+        case ctl::IndexNowGenerate: OnGenerateIndexNowKey(program_); break;
+        case ctl::IndexNowSaveKeyFile: OnSaveIndexNowKeyFile(program_); break;
+        case ctl::IndexNowCheckKeyFile: OnCheckIndexNowKeyFile(program_); break;
         case ctl::AddSelected: AddSelectedSites(program_); break;
         case ctl::AddAll: AddAllSites(program_); break;
         case ctl::RemoveSelected: RemoveSelectedSites(program_); break;
