@@ -30,6 +30,7 @@ bool Set(const std::string& brandingLine) {
 
 void WriteBatchRunRows(const ProgramState& state, const std::string& urlText, Clock& clock) {
     if (!IsBatchMode(state)) return;
+    // The batch log shows paths and URLs as text, whatever characters they hold.
     AppendToFile(state.BatchLogPath, "<TR><TD><B>" + HtmlEscape(state.RunProfile) + "</B><BR>\n", clock);
     AppendToFile(state.BatchLogPath, "<TR><TD><I>" + HtmlEscape(urlText) + "</I><BR>\n", clock);
 }
