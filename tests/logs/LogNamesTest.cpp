@@ -80,6 +80,23 @@ TEST(LogText, APieceTooLongForItsBufferKeepsItsFixedText) {
     EXPECT_TRUE(debugInfo.ends_with("ddd<BR>VER: 1.93.B<BR>DAT: October 10, 1999<BR><BR>"));
 }
 
+TEST(LogText, HtmlEscapeTurnsMarkupIntoText) {
+    struct Case {
+        const char* text;
+        const char* escaped;
+    } cases[] = {
+        {"Plain Site 1", "Plain Site 1"},
+        {"<script>alert(1)</script>", "&lt;script&gt;alert(1)&lt;/script&gt;"},
+        {"Table </TABLE> Engine", "Table &lt;/TABLE&gt; Engine"},
+        {"a&b", "a&amp;b"},
+        {"&amp;", "&amp;amp;"},  // an entity in the data is data too
+        {"\" onmouseover='x'", "&quot; onmouseover=&#39;x&#39;"},
+        {"caf\xC3\xA9", "caf\xC3\xA9"},  // UTF-8 passes unchanged
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.escaped, HtmlEscape(c.text)) << c.text;
+}
+
 TEST(LogText, SpansAndMinutesParts) {
     EXPECT_EQ("00:00:00", FormatSpan(0));
     EXPECT_EQ("01:02:05", FormatSpan(3725));

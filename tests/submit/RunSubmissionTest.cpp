@@ -100,6 +100,23 @@ TEST_F(RunSubmissionTest, MixedRunIsCountedLoggedAndReported) {
     EXPECT_EQ(0, program.state.ErrorsFound);  // interactive: the review is offered instead
 }
 
+// Ten slots, eleven sites: the last one takes a slot freed by a success and
+// fails in the library, before any status arrives.
+TEST_F(RunSubmissionTest, AReusedSlotCarriesNoStatusOfTheSiteBefore) {
+    program.state.Global.ConnectionSpeed = 28;
+    for (int i = 0; i < 10; ++i)
+        AddHttpSite("SE Good " + std::to_string(i), "GET", "/submit/r" + std::to_string(i));
+    AddHttpSite("LP Refused", "GET", "http://127.0.0.1:1/refused");
+    RunSummary run = RunSubmission(program, program.threadWindow, 11);
+    EXPECT_EQ(10, run.good);
+    EXPECT_EQ(1, run.failed);
+    const std::string errorLog = ReadFileOrEmpty(OnlyFileIn(program.state.ErrorsDir, ".HTM"));
+    const size_t line = errorLog.find("<A NAME=\"LP Refused\">");
+    ASSERT_NE(std::string::npos, line) << errorLog;
+    const std::string detail = errorLog.substr(line, errorLog.find('\n', line) - line);
+    EXPECT_EQ(std::string::npos, detail.find("Status Code is 200")) << detail;
+}
+
 TEST_F(RunSubmissionTest, SlotCountFollowsTheSpeedAndTheNumberOfSites) {
     struct Case {
         int speed, sites, expected;

@@ -2,6 +2,7 @@
 #include <thread>
 
 #include "EngineFixture.h"
+#include "StatusServer.h"
 #include "submit/SubmissionWorker.h"
 
 namespace qv {
@@ -68,6 +69,21 @@ TEST_F(SubmissionWorkerTest, HttpVerdicts) {
         }
     }
     EXPECT_EQ(0, program.transactions[0].SMTP_RC);  // the method failure marks both parts
+}
+
+TEST_F(SubmissionWorkerTest, EveryStatusFrom400OnIsAFailure) {
+    struct Case {
+        int status;
+        int success;
+    } cases[] = {{200, 1}, {399, 1}, {400, 0}, {401, 0}, {500, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        test::StatusServer target(c.status);
+        TransactionRecord& r = Run("GET", target.Url("/submit/s"));
+        EXPECT_EQ(static_cast<uint32_t>(c.status), r.HTTP_HTTP_RC);
+        EXPECT_EQ(c.success, r.Control.Success.load());
+        EXPECT_EQ(c.success ? "" : "HTTP Status Exception", r.HTTP_ERROR.str());
+    }
 }
 
 TEST_F(SubmissionWorkerTest, UnreachableTargetFails) {
