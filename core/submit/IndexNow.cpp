@@ -132,20 +132,30 @@ IndexNowVerdict JudgeIndexNowStatus(int status) {
 
 std::vector<std::string> IndexNowJsonBodies(const std::string& host, const std::string& key,
                                             const std::string& keyLocation,
-                                            const std::vector<std::string>& urls) {
-    std::vector<std::string> ofHost;
-    for (const std::string& url : urls)
-        if (UrlHost(url) == host) ofHost.push_back(url);
+                                            const std::vector<std::string>& urls, std::size_t maxUrls,
+                                            std::size_t maxBytes) {
+    std::string head = "{\"host\":" + JsonString(host) + ",\"key\":" + JsonString(key);
+    if (!keyLocation.empty()) head += ",\"keyLocation\":" + JsonString(keyLocation);
+    head += ",\"urlList\":[";
+    const std::string tail = "]}";
     std::vector<std::string> bodies;
-    for (std::size_t first = 0; first < ofHost.size(); first += kIndexNowUrlsPerRequest) {
-        std::string body = "{\"host\":" + JsonString(host) + ",\"key\":" + JsonString(key);
-        if (!keyLocation.empty()) body += ",\"keyLocation\":" + JsonString(keyLocation);
-        body += ",\"urlList\":[";
-        std::size_t last = std::min(ofHost.size(), first + kIndexNowUrlsPerRequest);
-        for (std::size_t i = first; i < last; ++i) body += (i > first ? "," : "") + JsonString(ofHost[i]);
-        body += "]}";
-        bodies.push_back(std::move(body));
+    std::string list;
+    std::size_t inList = 0;
+    auto flush = [&] {
+        if (inList > 0) bodies.push_back(head + list + tail);
+        list.clear();
+        inList = 0;
+    };
+    for (const std::string& url : urls) {
+        if (UrlHost(url) != host) continue;
+        std::string item = JsonString(url);
+        if (inList == maxUrls ||
+            (inList > 0 && head.size() + list.size() + 1 + item.size() + tail.size() > maxBytes))
+            flush();
+        list += (inList > 0 ? "," : "") + item;
+        ++inList;
     }
+    flush();
     return bodies;
 }
 

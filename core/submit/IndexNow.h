@@ -51,10 +51,13 @@ struct IndexNowVerdict {
 IndexNowVerdict JudgeIndexNowStatus(int status);
 
 // The JSON bodies of the batch form: the URLs of `host` only, at most
-// kIndexNowUrlsPerRequest in each body; none when no URL is left.
+// `maxUrls` in each body and, as far as one URL allows, at most `maxBytes`
+// bytes; none when no URL is left.
 std::vector<std::string> IndexNowJsonBodies(const std::string& host, const std::string& key,
                                             const std::string& keyLocation,
-                                            const std::vector<std::string>& urls);
+                                            const std::vector<std::string>& urls,
+                                            std::size_t maxUrls = kIndexNowUrlsPerRequest,
+                                            std::size_t maxBytes = std::string::npos);
 
 // The key file's text compared with the key: a trailing line end, as editors
 // leave one, does not count.

@@ -16,6 +16,7 @@
 #include "sitedb/SiteSelection.h"
 #include "submit/CaptureProfile.h"
 #include "submit/IndexNow.h"
+#include "submit/IndexNowBatch.h"
 #include "submit/IndexNowKey.h"
 #include "submit/PreSubmissionChecks.h"
 #include "submit/ProfileFile.h"
@@ -120,6 +121,13 @@ TEST(IndexNowRequest, JsonBodiesHoldTheHostsUrlsTenThousandAtATime) {
     EXPECT_NE(std::string::npos, bodies[2].find("\"https://www.ex.com/q\\\"uote\"]}"));
     for (auto& b : bodies) EXPECT_EQ(std::string::npos, b.find("other.com"));
     EXPECT_TRUE(IndexNowJsonBodies("www.ex.com", "abcdefgh", "", {"https://other.com/"}).empty());
+    // A byte limit splits too; a single URL longer than it still goes alone.
+    auto small = IndexNowJsonBodies(
+        "a.com", "abcdefgh", "",
+        {"http://a.com/1", "http://a.com/2", "http://a.com/" + std::string(300, 'x')}, 10000, 80);
+    ASSERT_EQ(2u, small.size());
+    EXPECT_LE(small[0].size(), 80u);
+    EXPECT_NE(std::string::npos, small[0].find("\"http://a.com/2\"]"));
     EXPECT_EQ(std::string::npos,
               IndexNowJsonBodies("a.com", "abcdefgh", "", {"http://a.com/"})[0].find("keyLocation"));
 }
@@ -385,6 +393,40 @@ TEST_F(IndexNowRunTest, ProfilesCarryTheKeyAfterTheirEndAndOldOnesLoadUnchanged)
     EXPECT_EQ(kKey, form.Text(ctl::IndexNowKey));
     EXPECT_EQ("http://127.0.0.1/k.txt", form.Text(ctl::IndexNowKeyLocation));
     EXPECT_EQ(1, form.List(ctl::ChosenSites).Count());
+}
+
+TEST_F(IndexNowRunTest, ADeepRunsPagesGoToEachEndpointInOnePost) {
+    const SiteRecord& practice = AddEndpoint("SE IndexNow Practice", server.Url("/indexnow"));
+    const SiteRecord& busy = AddEndpoint("SE IndexNow <Busy>", scripted.Url(429));
+    const SiteRecord& pending = AddEndpoint("SE IndexNow Pending", scripted.Url(202));
+    std::vector<std::string> pages = {server.Url("/site/"), server.Url("/site/about.html"),
+                                      "http://elsewhere.example/x.html"};
+    auto rows = PostIndexNowBatches({&practice, &busy, &pending}, server.Url("/site/"), kKey, "", pages, "",
+                                    program.clock);
+    ASSERT_EQ(3u, rows.size());
+    EXPECT_TRUE(rows[0].success);
+    EXPECT_EQ(200, rows[0].status);
+    EXPECT_EQ(2u, rows[0].urls) << "only the host's pages";
+    EXPECT_FALSE(rows[1].success);
+    EXPECT_EQ("Too many requests (try again later)", rows[1].meaning);
+    EXPECT_TRUE(rows[2].success);
+    EXPECT_EQ("key validation pending", rows[2].meaning);
+
+    std::string received = server.Log();
+    EXPECT_NE(std::string::npos, received.find("POST /indexnow")) << received;
+    EXPECT_NE(std::string::npos, received.find("Content-Type: application/json; charset=utf-8"));
+    EXPECT_NE(std::string::npos, received.find("\"urlList\":[\"" + server.Url("/site/") + "\",\"" +
+                                               server.Url("/site/about.html") + "\"]"));
+    EXPECT_EQ(std::string::npos, received.find("elsewhere.example"));
+
+    std::string log =
+        WriteIndexNowLog(program.state, server.Url("/site/"), rows, program.clock.Now(), program.clock);
+    ASSERT_FALSE(log.empty());
+    std::string text = ReadFileOrEmpty(log);
+    EXPECT_NE(std::string::npos, text.find("charset=utf-8"));
+    EXPECT_NE(std::string::npos, text.find("SE IndexNow &lt;Busy&gt;<TD>")) << text;
+    EXPECT_NE(std::string::npos, text.find("<TD>429<TD>Too many requests (try again later)"));
+    EXPECT_EQ(2, CountOf(text, "SUCCESSFUL: "));
 }
 
 }  // namespace
