@@ -14,6 +14,7 @@ std::optional<std::string> ApplyCommandLine(ProgramState& state, const std::vect
         if (a == "/LOG") state.DebugLog = 1;
         if (a == "/WILDFIRE") state.SiteLog = state.HtmlLog = state.DebugLog = 1;
         if (a.find("/PROFILE=") != std::string::npos) profile = a.substr(a.find('=') + 1);
+        if (a.rfind("/SITEMAP=", 0) == 0) state.SitemapPath = a.substr(9);
     }
     return profile;
 }

@@ -80,6 +80,8 @@ struct ProgramState {
 
     int32_t SmartDefault = 0;
     std::string RunProfile = "NULL";
+    // "/SITEMAP=FILE": an unattended deep run writes the sitemap of its pages.
+    std::string SitemapPath;
     std::array<std::string, 10> Branding{"NULL", "NULL", "NULL", "NULL", "NULL",
                                          "NULL", "NULL", "NULL", "NULL", "NULL"};
     int32_t AdultSitesOnly = 0;

@@ -43,8 +43,10 @@ TEST(CommandLine, OptionsAddUpAndAreCaseSensitive) {
         EXPECT_EQ(c.full, s.FullLog) << c.args[0];
     }
     ProgramState s;
-    auto profile = ApplyCommandLine(s, {"/LOG", "/PROFILE=/home/me/my profile.qv2"});
+    auto profile =
+        ApplyCommandLine(s, {"/LOG", "/PROFILE=/home/me/my profile.qv2", "/SITEMAP=/srv/www/sitemap.xml"});
     ASSERT_TRUE(profile.has_value());
+    EXPECT_EQ("/srv/www/sitemap.xml", s.SitemapPath);
     EXPECT_EQ("/home/me/my profile.qv2", *profile);
     EXPECT_EQ(1, s.DebugLog);
     EXPECT_FALSE(IsUnattendedCommandLine({"/LOG", "/batch=x.spb"}));
