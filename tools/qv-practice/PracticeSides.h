@@ -1,6 +1,7 @@
 #pragma once
 // The two sides of the practice server; each serves one connection.
 #include <cstdint>
+#include <string_view>
 
 #include "PracticeCommon.h"
 
@@ -9,9 +10,13 @@ namespace practice {
 struct HttpSettings {
     uint16_t port = 8642;     // the port this server answers on, for redirects
     int64_t slowMs = 120000;  // how long the slow targets keep the client waiting
+    int64_t trickleMs = 20;   // the trickling targets' pause between two bytes
 };
 
 void ServeHttp(Connection& connection, const HttpSettings& settings, Recorder& recorder, StopSignal& stop);
+// Sends `data` one byte at a time, `pauseMs` apart; false when the client
+// went away or the server is stopping.
+bool SendTrickling(Connection& connection, std::string_view data, int64_t pauseMs, StopSignal& stop);
 void ServeSmtp(Connection& connection, Recorder& recorder);
 
 }  // namespace practice

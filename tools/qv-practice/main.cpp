@@ -41,16 +41,18 @@ struct Options {
     int httpPort = 8642;
     int smtpPort = 2525;
     int64_t slowMs = 120000;
+    int64_t trickleMs = 20;
     std::string logPath = "practice-log.txt";
 };
 
 void Usage(std::FILE* to) {
     std::fputs(
-        "usage: qv-practice [--http-port N] [--smtp-port N] [--slow-ms MS] [--log FILE]\n"
+        "usage: qv-practice [--http-port N] [--smtp-port N] [--slow-ms MS] [--trickle-ms MS] [--log FILE]\n"
         "  Serves the practice targets on 127.0.0.1 (HTTP 8642, SMTP 2525 unless told;\n"
         "  0 picks free ports) and records every request and mail in FILE\n"
         "  (practice-log.txt in the working directory unless told). The first line\n"
         "  printed names the ports: \"HTTP 127.0.0.1:N SMTP 127.0.0.1:M\".\n"
+        "  The /trickle/ targets send their answer one byte every --trickle-ms (20).\n"
         "  Stops on Ctrl+C (SIGINT) or SIGTERM.\n",
         to);
 }
@@ -79,6 +81,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             options.smtpPort = static_cast<int>(number);
         } else if (name == "--slow-ms" && ParseNumber(value, 0, 24LL * 3600 * 1000, number)) {
             options.slowMs = number;
+        } else if (name == "--trickle-ms" && ParseNumber(value, 0, 60000, number)) {
+            options.trickleMs = number;
         } else if (name == "--log" && value && *value) {
             options.logPath = value;
         } else {
@@ -155,7 +159,7 @@ int main(int argc, char** argv) {
 
     StopSignal stop;
     Recorder recorder(options.logPath);
-    HttpSettings http{httpPort, options.slowMs};
+    HttpSettings http{httpPort, options.slowMs, options.trickleMs};
     recorder.Print("HTTP 127.0.0.1:" + std::to_string(httpPort) +
                    " SMTP 127.0.0.1:" + std::to_string(smtpPort));
 
