@@ -10,7 +10,8 @@ namespace qv::fuzz {
 
 const std::string& ScratchDirectory() {
     static const std::string dir = [] {
-        std::string pattern = "/tmp/qv-fuzz-XXXXXX";
+        // In memory where the machine has it: the file is rewritten for every input.
+        std::string pattern = DirectoryExists("/dev/shm") ? "/dev/shm/qv-fuzz-XXXXXX" : "/tmp/qv-fuzz-XXXXXX";
         if (!mkdtemp(pattern.data())) std::abort();
         return pattern;
     }();
