@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -87,6 +88,30 @@ private:
     std::string answer_;
 };
 
+// Every redirect target is put behind this server's address (what the input
+// says becomes its path), should the transaction ever stop using the proxy.
+std::string KeepRedirectsHere(const std::string& answer, int port) {
+    const std::string here = "http://127.0.0.1:" + std::to_string(port) + "/";
+    std::string out;
+    std::size_t at = 0;
+    while (at < answer.size()) {
+        std::size_t end = answer.find('\n', at);
+        end = end == std::string::npos ? answer.size() : end + 1;
+        std::string line = answer.substr(at, end - at);
+        std::size_t colon = line.find(':');
+        std::string name = line.substr(0, colon == std::string::npos ? 0 : colon);
+        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (name.find("location") != std::string::npos) {
+            std::string value = line.substr(colon + 1);
+            if (!value.empty() && value[0] == ' ') value.erase(0, 1);
+            line = line.substr(0, colon + 1) + " " + here + value;
+        }
+        out += line;
+        at = end;
+    }
+    return out;
+}
+
 AnsweringServer& Server() {
     static AnsweringServer* server = [] {
         auto* s = new AnsweringServer();
@@ -105,7 +130,8 @@ AnsweringServer& Server() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (size > 256 * 1024) return 0;
     AnsweringServer& server = Server();
-    server.SetAnswer(std::string(reinterpret_cast<const char*>(data), size));
+    server.SetAnswer(
+        KeepRedirectsHere(std::string(reinterpret_cast<const char*>(data), size), server.Port()));
     static auto* record = new qv::TransactionRecord();
     qv::TransactionRecord& r = *record;
     qv::ResetHttpPart(r);
