@@ -73,6 +73,9 @@ struct TransactionRecord {
     BoundedText<kPageWidth> HTTP_PAGE;
     BoundedText<256> HTTP_MESSAGE;
     BoundedText<256> HTTP_HTTP_STATUS;
+    // A note a success carries into its log row (an IndexNow key still to be
+    // validated); empty for most sites.
+    BoundedText<256> RESULT_NOTE;
     int32_t HTTP_TIMEOUT_SEC = 0;
     int32_t HTTP_TIMEOUT_MSEC = 0;
     int32_t HTTP_RC = 1;

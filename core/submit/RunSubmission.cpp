@@ -17,6 +17,7 @@
 #include "sitedb/SiteListOps.h"
 #include "state/MainWindowLayout.h"
 #include "state/Program.h"
+#include "submit/IndexNow.h"
 #include "submit/PreSubmissionChecks.h"
 #include "submit/ProfileFile.h"
 #include "submit/SubmissionWorker.h"
@@ -39,8 +40,11 @@ std::string MailRecipient(const std::string& actionUrl) {
     return actionUrl;
 }
 
+// Sites whose request goes out as an HTTP request (an IndexNow endpoint is
+// asked with a GET).
 bool IsHttpMethod(const std::string& method) {
-    return method.find("POST") != std::string::npos || method.find("GET") != std::string::npos;
+    return method.find("POST") != std::string::npos || method.find("GET") != std::string::npos ||
+           method == kIndexNowMethod;
 }
 
 // What keeps a site's request from going out whole, or empty when it fits.
@@ -273,6 +277,7 @@ void SubmissionRun::Collect(int i, CollectPhase phase) {
     const std::string name = r.SITE_NAME.str();
     if (c.Success) {
         c.ResultRow = SuccessRow(name, p_.sites, phase);
+        if (!r.RESULT_NOTE.empty()) c.ResultRow += "<TD>" + r.RESULT_NOTE.str();
         good_ += 1;
     } else {
         c.ResultRow = FailureRow(name, logs_.ErrorLog);

@@ -4,13 +4,15 @@
 #include <string_view>
 
 #include "PracticeCommon.h"
+#include "PracticeIndexNow.h"
 
 namespace practice {
 
 struct HttpSettings {
-    uint16_t port = 8642;     // the port this server answers on, for redirects
-    int64_t slowMs = 120000;  // how long the slow targets keep the client waiting
-    int64_t trickleMs = 20;   // the trickling targets' pause between two bytes
+    uint16_t port = 8642;                  // the port this server answers on, for redirects
+    int64_t slowMs = 120000;               // how long the slow targets keep the client waiting
+    IndexNowEndpoint* indexNow = nullptr;  // "/indexnow" and the key files
+    int64_t trickleMs = 20;                // the trickling targets' pause between two bytes
 };
 
 void ServeHttp(Connection& connection, const HttpSettings& settings, Recorder& recorder, StopSignal& stop);

@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "PracticeSides.h"
 
@@ -43,6 +44,8 @@ struct Options {
     int64_t slowMs = 120000;
     int64_t trickleMs = 20;
     std::string logPath = "practice-log.txt";
+    std::vector<std::string> indexNowKeys;
+    int64_t indexNowPerMinute = 0;
 };
 
 void Usage(std::FILE* to) {
@@ -53,7 +56,11 @@ void Usage(std::FILE* to) {
         "  (practice-log.txt in the working directory unless told). The first line\n"
         "  printed names the ports: \"HTTP 127.0.0.1:N SMTP 127.0.0.1:M\".\n"
         "  The /trickle/ targets send their answer one byte every --trickle-ms (20).\n"
-        "  Stops on Ctrl+C (SIGINT) or SIGTERM.\n",
+        "  Stops on Ctrl+C (SIGINT) or SIGTERM.\n"
+        "  --indexnow-key KEY   the practice site offers the key file /KEY.txt, as if\n"
+        "                       its owner had uploaded it (repeatable)\n"
+        "  --indexnow-rate N    the IndexNow endpoint /indexnow answers 429 past N\n"
+        "                       requests in 60 seconds (0, the default: no limit)\n",
         to);
 }
 
@@ -83,6 +90,10 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             options.slowMs = number;
         } else if (name == "--trickle-ms" && ParseNumber(value, 0, 60000, number)) {
             options.trickleMs = number;
+        } else if (name == "--indexnow-key" && value && *value) {
+            options.indexNowKeys.push_back(value);
+        } else if (name == "--indexnow-rate" && ParseNumber(value, 0, 1000000, number)) {
+            options.indexNowPerMinute = number;
         } else if (name == "--log" && value && *value) {
             options.logPath = value;
         } else {
@@ -159,7 +170,8 @@ int main(int argc, char** argv) {
 
     StopSignal stop;
     Recorder recorder(options.logPath);
-    HttpSettings http{httpPort, options.slowMs, options.trickleMs};
+    IndexNowEndpoint indexNow(options.indexNowKeys, static_cast<int>(options.indexNowPerMinute));
+    HttpSettings http{httpPort, options.slowMs, &indexNow, options.trickleMs};
     recorder.Print("HTTP 127.0.0.1:" + std::to_string(httpPort) +
                    " SMTP 127.0.0.1:" + std::to_string(smtpPort));
 
