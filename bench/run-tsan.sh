@@ -23,7 +23,7 @@ done
 cmake -S "$ROOT" -B "$BUILD" -DQV_TSAN=ON -DQV_BUILD_GUI=OFF >/dev/null
 TARGETS=(test_submit engine_bench qv-practice)
 HELP="$(cmake --build "$BUILD" --target help)"
-if grep -qw test_net <<<"$HELP"; then TARGETS+=(test_net); fi
+if grep -qw test_net <<<"$HELP"; then TARGETS+=(test_net qv-net); fi
 cmake --build "$BUILD" -j"$(nproc)" --target "${TARGETS[@]}" >/dev/null
 
 REPORTS="$(mktemp -d "${TMPDIR:-/tmp}/qv-tsan.XXXXXX")"
