@@ -40,7 +40,7 @@ trap cleanup EXIT
 SERVER_PID=$!
 PORTS=""
 for _ in $(seq 100); do
-  PORTS="$(head -n1 "$WORK/practice.out" 2>/dev/null | sed -n 's/^HTTP \(127\.0\.0\.1:[0-9]*\) SMTP \(127\.0\.0\.1:[0-9]*\)$/\1 \2/p')"
+  PORTS="$(head -n1 "$WORK/practice.out" 2>/dev/null | sed -n 's/^HTTP \(127\.0\.0\.1:[0-9]*\) SMTP \(127\.0\.0\.1:[0-9]*\).*/\1 \2/p')"
   [ -n "$PORTS" ] && break
   sleep 0.1
 done

@@ -11,6 +11,7 @@
 #include "batch/BatchRun.h"
 #include "kwcheck/KeywordCheck.h"
 #include "optimize/OptimizePage.h"
+#include "platform/Paths.h"
 #include "sitedb/SiteSelection.h"
 #include "submit/IndexNowKey.h"
 #include "submit/ProfileFile.h"
@@ -20,6 +21,8 @@
 namespace qv {
 
 bool LoadMessageCatalogue(Form& form, const std::string& path) {
+    // Only a regular file: a named pipe put in its place would hold up the start.
+    if (!FileExists(path)) return false;
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     std::string lines[kCatalogueLines];
@@ -55,8 +58,9 @@ void CMainWindowDlg::OnCommand(int id) {
             break;
         case ctl::BuildAndGo: {
             busy_ = true;
-            BuildAndGo(program_, program_.threadWindow);
+            RunSummary run = BuildAndGo(program_, program_.threadWindow);
             busy_ = false;
+            if (run.ran) ShowRunEnd(program_, run);
             break;
         }
         case ctl::SaveProfile:
