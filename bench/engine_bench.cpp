@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 
+#include "HeadlessUi.h"
 #include "app/Application.h"
 #include "net/TlsTrust.h"
 #include "platform/Paths.h"
@@ -27,24 +28,8 @@
 #include "state/ProgramState.h"
 #include "submit/RunSubmission.h"
 #include "submit/ThreadWindow.h"
-#include "ui/Ui.h"
 
 namespace {
-
-// Nobody is there to answer: every question is declined, every modal dialog
-// cancelled, and there are no window messages to pump.
-class HeadlessUi final : public qv::Ui {
-public:
-    qv::MessageAnswer MessageBox(const std::string&, const std::string&, qv::MessageIcon,
-                                 qv::MessageButtons buttons) override {
-        return buttons == qv::MessageButtons::Ok ? qv::MessageAnswer::Ok : qv::MessageAnswer::No;
-    }
-    std::optional<std::string> FileDialog(const qv::FileDialogRequest&) override { return std::nullopt; }
-    int RunModal(qv::DialogModel&) override { return qv::IDCANCEL; }
-    bool OpenModeless(qv::DialogModel&) override { return true; }
-    void CloseModeless(qv::DialogModel&) override {}
-    void PumpMessages() override {}
-};
 
 struct Options {
     std::string baseUrl;
@@ -127,7 +112,7 @@ int main(int argc, char** argv) {
     int good = 0, failed = 0;
     std::chrono::steady_clock::duration wall{};
     {
-        HeadlessUi ui;
+        qv::bench::HeadlessUi ui;
         qv::Application program(ui, qv::DefaultClock());
         qv::SetProgramPaths(program.state, options.dir);
         qv::EnsureDirectory(program.state.LogsDir);

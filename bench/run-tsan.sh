@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The submission engine under ThreadSanitizer: builds core and its tests with
-# -fsanitize=thread (no GUI), runs test_engine and test_net, then one run of
+# -fsanitize=thread (no GUI), runs test_submit and test_net, then one run of
 # engine_bench with 30 workers against the practice server, and fails on any
 # test failure or any ThreadSanitizer report.
 #
@@ -21,9 +21,9 @@ while [ $# -gt 0 ]; do
 done
 
 cmake -S "$ROOT" -B "$BUILD" -DQV_TSAN=ON -DQV_BUILD_GUI=OFF >/dev/null
-TARGETS=(test_engine engine_bench qv-practice)
+TARGETS=(test_submit engine_bench qv-practice)
 HELP="$(cmake --build "$BUILD" --target help)"
-if grep -qw test_net <<<"$HELP"; then TARGETS+=(test_net); fi
+if grep -qw test_net <<<"$HELP"; then TARGETS+=(test_net qv-net); fi
 cmake --build "$BUILD" -j"$(nproc)" --target "${TARGETS[@]}" >/dev/null
 
 REPORTS="$(mktemp -d "${TMPDIR:-/tmp}/qv-tsan.XXXXXX")"
@@ -42,7 +42,7 @@ run_tsan() {
   if [ "$status" != 0 ] || [ "$races" != 0 ]; then failed=1; fi
 }
 
-run_tsan test_engine "$BUILD/tests/test_engine"
+run_tsan test_submit "$BUILD/tests/test_submit"
 if [ -x "$BUILD/tests/test_net" ]; then run_tsan test_net "$BUILD/tests/test_net"; fi
 
 # Thirty workers at once for a few hundred sites: the driver and the workers

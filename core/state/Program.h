@@ -4,6 +4,7 @@
 // the operations use. Tests make a Program of their own with a scripted Ui
 // and a fake clock.
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/Clock.h"
@@ -17,10 +18,14 @@
 
 namespace qv {
 
+// How long closing the program waits for workers still running.
+constexpr int kExitWorkerWaitMs = 3000;
+
 struct Program {
     Program(Ui& theUi, Clock& theClock);
     // A worker that a run gave up on may still be writing into its record:
-    // the records outlive it (the network time-outs bound its life).
+    // it is asked to stop and given kExitWorkerWaitMs; one that still runs
+    // then keeps its record and wake signal, which are let go of unfreed.
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
@@ -35,7 +40,8 @@ struct Program {
     Form mainForm;
     // Workers tell it when they finish, so the run driver wakes at once. It
     // lives as long as the program, as a worker may end after its run.
-    WakeSignal workerWake;
+    std::unique_ptr<WakeSignal> workerWakeStore = std::make_unique<WakeSignal>();
+    WakeSignal& workerWake = *workerWakeStore;
     // Opens the help window at the section of that heading; set by the
     // application (empty where there is no help window, as in most tests).
     std::function<void(const std::string& section)> openHelp;

@@ -32,7 +32,10 @@ void ResetMailPart(TransactionRecord& r) {
     r.SMTP_RC = 1;
 }
 
-Transactions::Transactions() : records_(std::make_unique<std::array<TransactionRecord, kSlotCount>>()) {
+// Default-initialized: each field's constructor runs, but the wide text
+// fields are not zeroed first, so only the pages a run writes take memory.
+Transactions::Transactions()
+    : records_(std::make_unique_for_overwrite<std::array<TransactionRecord, kSlotCount>>()) {
     for (int i = 0; i < kSlotCount; ++i) (*records_)[static_cast<std::size_t>(i)].Control.Slot = i;
 }
 

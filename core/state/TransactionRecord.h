@@ -16,6 +16,14 @@ namespace qv {
 
 constexpr int kSlotCount = 30;
 constexpr std::size_t kPageWidth = 50000;
+// The request fields hold the whole request the builder made: an URL of up to
+// 8,192 bytes and a body of up to 1 MB. A larger request is refused by the
+// run driver rather than sent cut short.
+constexpr std::size_t kMaxRequestUrlBytes = 8192;
+constexpr std::size_t kMaxRequestBodyBytes = 1024 * 1024;
+constexpr std::size_t kRequestUrlWidth = kMaxRequestUrlBytes + 1;
+constexpr std::size_t kRequestBodyWidth = kMaxRequestBodyBytes + 1;
+constexpr std::size_t kRequestHeadersWidth = 1024;
 
 struct ThreadControl {
     int32_t Reserved = 0;
@@ -54,13 +62,13 @@ struct WorkerSettings {
 struct TransactionRecord {
     // HTTP part
     BoundedText<256> SITE_NAME;
-    BoundedText<256> HTTP_URL;
+    BoundedText<kRequestUrlWidth> HTTP_URL;
     BoundedText<256> HTTP_HOST;
-    BoundedText<1024> HTTP_POSTDATA;
+    BoundedText<kRequestBodyWidth> HTTP_POSTDATA;
     BoundedText<256> HTTP_METHOD;
-    BoundedText<1024> HTTP_HEADERS;
+    BoundedText<kRequestHeadersWidth> HTTP_HEADERS;
     BoundedText<1024> HTTP_ERROR;
-    BoundedText<256> HTTP_FORMURL;
+    BoundedText<kRequestUrlWidth> HTTP_FORMURL;
     uint32_t HTTP_HTTP_RC = 1;
     BoundedText<kPageWidth> HTTP_PAGE;
     BoundedText<256> HTTP_MESSAGE;
@@ -76,7 +84,7 @@ struct TransactionRecord {
 
     // Mail part
     BoundedText<256> SMTP_SUBJECT;
-    BoundedText<1024> SMTP_BODY;
+    BoundedText<kRequestBodyWidth> SMTP_BODY;
     BoundedText<1024> SMTP_TO;
     BoundedText<256> SMTP_SERVER;
     BoundedText<256> SMTP_ERROR;
@@ -101,6 +109,9 @@ public:
         return (*records_)[static_cast<std::size_t>(slot)];
     }
     static constexpr int size() { return kSlotCount; }
+    // Hands the records over to be kept beyond this object: a worker that
+    // would not stop at exit may still write into its record.
+    std::unique_ptr<std::array<TransactionRecord, kSlotCount>> Abandon() { return std::move(records_); }
 
 private:
     std::unique_ptr<std::array<TransactionRecord, kSlotCount>> records_;

@@ -13,6 +13,7 @@
 #include "logs/SubmissionReport.h"
 #include "logs/SubmitErrorLine.h"
 #include "platform/AppendToFile.h"
+#include "platform/Paths.h"
 #include "sitedb/SiteListOps.h"
 #include "state/MainWindowLayout.h"
 #include "state/Program.h"
@@ -30,12 +31,45 @@ using namespace debuglog;
 
 constexpr const char* kFinishedAndIdle = "Finished and Idle";
 constexpr const char* kClosingConnection = "Closing Connection";
+constexpr const char* kThreadTerminated = "Thread Terminated";
 
 // A mail target may be written as a link ("mailto:" and the address); the
 // server is given the address alone.
 std::string MailRecipient(const std::string& actionUrl) {
     if (actionUrl.size() > 7 && strncasecmp(actionUrl.c_str(), "mailto:", 7) == 0) return actionUrl.substr(7);
     return actionUrl;
+}
+
+// Sites whose request goes out as an HTTP request (an IndexNow endpoint is
+// asked with a GET).
+bool IsHttpMethod(const std::string& method) {
+    return method.find("POST") != std::string::npos || method.find("GET") != std::string::npos ||
+           method == kIndexNowMethod;
+}
+
+// What keeps a site's request from going out whole, or empty when it fits.
+std::string TooLargeRequestText(const SiteRecord& site) {
+    const std::string& method = site.Fields[field::Method];
+    const bool http = IsHttpMethod(method);
+    const bool mail = !http && method.find("MAILTO") != std::string::npos;
+    auto text = [](const char* what, std::size_t size, std::size_t most) {
+        return std::string("Request Too Large: ") + what + " has " + std::to_string(size) +
+               " bytes, more than the " + std::to_string(most) + " that can be sent";
+    };
+    if (http) {
+        if (site.RequestUrl.size() > kMaxRequestUrlBytes)
+            return text("the URL", site.RequestUrl.size(), kMaxRequestUrlBytes);
+        const std::string& formPage = site.Fields[field::FormPageUrl];
+        if (formPage.size() > kMaxRequestUrlBytes)
+            return text("the form page URL", formPage.size(), kMaxRequestUrlBytes);
+        if (site.RequestBody.size() > kMaxRequestBodyBytes)
+            return text("the form data", site.RequestBody.size(), kMaxRequestBodyBytes);
+        if (site.RequestHeaders.size() >= kRequestHeadersWidth)
+            return text("the header lines", site.RequestHeaders.size(), kRequestHeadersWidth - 1);
+    } else if (mail && site.RequestBody.size() > kMaxRequestBodyBytes) {
+        return text("the mail body", site.RequestBody.size(), kMaxRequestBodyBytes);
+    }
+    return {};
 }
 
 int64_t SecondsBetween(TimePoint from, TimePoint to) {
@@ -101,22 +135,33 @@ private:
         for (int i = 0; i < kSlotCount; ++i) Slot(i).Control.KILLVAR = 1;
     }
 
-    // Nothing is collected or started while the run is paused.
+    // Nothing is collected or started while the run is paused. "ABORT"
+    // pressed meanwhile ends the pause and aborts the run.
     void HoldWhilePaused(int sleepMs, bool flagWorkers) {
         if (!win_.PausePressed()) return;
         if (flagWorkers)
             for (int i = 0; i < n_; ++i) Slot(i).Control.PAUSE = 1;
-        while (win_.PausePressed()) {
+        while (win_.PausePressed() && !win_.AbortPressed()) {
             ui_.PumpMessages();
             clock_.SleepMs(sleepMs);
         }
         if (flagWorkers)
             for (int i = 0; i < n_; ++i) Slot(i).Control.PAUSE = 0;
+        if (win_.AbortPressed() && !aborted_) Abort();
     }
 
     void Fill(int i, SiteRecord& site, bool refill, bool firstStart);
     void Collect(int i, CollectPhase phase);
     void TimeWatch(int i);
+    RunLogs LogsOfAFreeMinute();
+    void GiveUp(int i);
+    // Several workers that ignore their stop request would otherwise hold
+    // the final phase for good.
+    bool AllRunningAskedToStop() {
+        for (int i = 0; i < n_; ++i)
+            if (InUse(i) && Slot(i).Control.KILLVAR == 0) return false;
+        return true;
+    }
     void WaitForLateWorkers();
     void Prepare();
     void StartFirstWorkers();
@@ -167,8 +212,7 @@ void SubmissionRun::Fill(int i, SiteRecord& site, bool refill, bool firstStart) 
     r.SITE_NAME = site.Name();
     const std::string& method = site.Fields[field::Method];
     r.HTTP_METHOD = method;
-    if (method.find("POST") != std::string::npos || method.find("GET") != std::string::npos ||
-        method == kIndexNowMethod) {
+    if (IsHttpMethod(method)) {
         r.HTTP_URL = site.RequestUrl;
         r.HTTP_FORMURL =
             site.Fields[field::FormPageUrl] == " " ? std::string() : site.Fields[field::FormPageUrl];
@@ -204,8 +248,23 @@ void SubmissionRun::Fill(int i, SiteRecord& site, bool refill, bool firstStart) 
     }
     if (refill) clock_.SleepMs(kRefillSleepMs);
     c.StartTime = clock_.Now();
-    StartSubmissionWorker(r);
     lastSite_ = site.Name();
+    if (std::string tooLarge = TooLargeRequestText(site); !tooLarge.empty()) {
+        // Sent cut short it would be a different request, perhaps judged a
+        // success: the site fails here and is collected on the next pass.
+        if (!IsHttpMethod(method)) {
+            r.SMTP_ERROR = tooLarge;
+            r.SMTP_RC = 0;
+        } else {
+            r.HTTP_ERROR = tooLarge;
+            r.HTTP_RC = 0;
+        }
+        c.Result = 0;
+        c.Success = 0;
+        c.Finished = 1;
+        return;
+    }
+    StartSubmissionWorker(r);
 }
 
 void SubmissionRun::Collect(int i, CollectPhase phase) {
@@ -241,12 +300,54 @@ void SubmissionRun::TimeWatch(int i) {
     if (c.Status == kFinishedAndIdle) return;
     if (minutes > terminateMinutes_ && c.KILLVAR == 0) {
         if (st_.FullLog) AppendToFile(st_.DebugLogPath, ThreadRunningTime(clock_, i, seconds), clock_);
-        c.Status.Set("Thread Terminated");
-        r.ErrorNote = "Thread Terminated";
+        c.Status.Set(kThreadTerminated);
+        r.ErrorNote = kThreadTerminated;
         c.Result = 0;
         c.KILLVAR = 1;
     }
     if (minutes > 1 && c.KILLVAR == 0) c.Status.Set("Thread Lingering");
+}
+
+// An unattended run whose log names are taken (a run of the same URL earlier
+// in this minute) waits for the next minute, so that it writes logs of its
+// own; otherwise it starts at once. An interactive run appends to the logs.
+RunLogs SubmissionRun::LogsOfAFreeMinute() {
+    RunLogs logs = MakeRunLogs(st_, url_, clock_.Now());
+    if (st_.RunProfile == "NULL" || !(FileExists(logs.SubmitLog) || FileExists(logs.ErrorLog))) return logs;
+    const std::string taken = logs.SubmitLog;
+    while (MakeRunLogs(st_, url_, clock_.Now()).SubmitLog == taken) {
+        ui_.PumpMessages();
+        clock_.SleepMs(kMinuteWaitSleepMs);
+    }
+    return MakeRunLogs(st_, url_, clock_.Now());
+}
+
+// A worker the final phase gives up on is left to itself: it keeps its slot
+// until it ends, and no record of another site is handed to that slot before
+// then. Its site still gets its rows and counts as failed, written from what
+// the driver itself put into the slot, since the worker may still be writing
+// the rest of the record.
+void SubmissionRun::GiveUp(int i) {
+    TransactionRecord& r = Slot(i);
+    ThreadControl& c = r.Control;
+    c.KILLVAR = 1;
+    c.Status.Set(kThreadTerminated);
+    r.ErrorNote = kThreadTerminated;
+    c.Result = 0;
+    c.Thread.Detach();
+    const std::string name = r.SITE_NAME.str();
+    failed_ += 1;
+    if (SiteRecord* site = p_.sites.Find(name)) site->Failed = 1;
+    Debug(CompletedSite(i, name));
+    AppendToFile(logs_.SubmitLog, "<TR><TD>" + FailureRow(name, logs_.ErrorLog) + "\n", clock_);
+    AppendToFile(logs_.ErrorLog, ErrorLine(name, kThreadTerminated), clock_);
+    done_ += 1;
+    c.ErrorLogFile = "NULL";
+    Refresh(true, true, false, 0);
+    if (win_.IsOpen()) {
+        win_.SetSlotText("");
+        win_.UpdateSlot(i);
+    }
 }
 
 // A worker that an earlier run gave up on still owns its slot record; the
@@ -274,7 +375,7 @@ void SubmissionRun::Prepare() {
     if (IsBatchMode(st_)) WriteBatchRunRows(st_, url_, clock_);
     win_.PrepareRun(total_);
 
-    logs_ = MakeRunLogs(st_, url_, clock_.Now());
+    logs_ = LogsOfAFreeMinute();
     WriteLogHeaders(st_, logs_, clock_);
 
     done_ = good_ = failed_ = 0;
@@ -288,13 +389,14 @@ void SubmissionRun::Prepare() {
         c.Finished = 1;
         Slot(i).HTTP_ERROR.Clear();
     }
-    while (win_.PausePressed()) {
-        ui_.PumpMessages();
-        clock_.SleepMs(1);
-    }
+    HoldWhilePaused(1, false);
 }
 
 void SubmissionRun::StartFirstWorkers() {
+    if (aborted_) {
+        n_ = 0;
+        return;
+    }
     for (int i = 0; i < n_; ++i) {
         SiteRecord* site = NextSelected();
         if (!site) {
@@ -315,6 +417,7 @@ void SubmissionRun::DispatchLoop() {
             break;
         }
         HoldWhilePaused(1, true);
+        if (aborted_) break;
         ShowRunningTime();
         if (st_.DebugLog) stillRunning_ = "Still Running: ";
         running_ = 0;
@@ -361,10 +464,7 @@ void SubmissionRun::FinalPhase() {
     for (;;) {
         uint64_t seen = p_.workerWake.Generation();
         ui_.PumpMessages();
-        while (win_.PausePressed()) {
-            ui_.PumpMessages();
-            clock_.SleepMs(10);
-        }
+        HoldWhilePaused(10, false);
         if (st_.DebugLog) stillRunning_ = "Still Running: ";
         running_ = 0;
         Refresh(true, false, false, 0);
@@ -408,11 +508,10 @@ void SubmissionRun::FinalPhase() {
         ShowRunningTime();
         if (allDone) break;
         int64_t minutes = MinutesPart(SecondsBetween(dispatchStart_, clock_.Now()));
-        if (minutes > giveUpMinutes_ && idle >= n_ - 1 && (running_ == 0 || (running_ == 1 && busy == 1))) {
-            // Left to itself: it keeps its slot until it ends, and no record of
-            // another site is handed to that slot before then.
+        bool lastOneLeft = idle >= n_ - 1 && (running_ == 0 || (running_ == 1 && busy == 1));
+        if (minutes > giveUpMinutes_ && (lastOneLeft || AllRunningAskedToStop())) {
             for (int i = 0; i < n_; ++i)
-                if (Slot(i).Control.WorkerRunning) Slot(i).Control.Thread.Detach();
+                if (InUse(i)) GiveUp(i);
             break;
         }
     }
@@ -421,7 +520,6 @@ void SubmissionRun::FinalPhase() {
 void SubmissionRun::Close() {
     win_.Close(ui_);
     if (aborted_) WriteStopLine(logs_, clock_);
-    TimePoint closing = clock_.Now();
     WriteLogClosings(st_, logs_, good_, done_, clock_);
     form_.SetCaption("Cleaning Up Log Files...");
     WriteSubmissionReport(logs_.SubmitLog, st_.ProgramDir, form_, clock_);
@@ -442,13 +540,6 @@ void SubmissionRun::Close() {
     clock_.SleepMs(100);
     form_.SetCaption("Deleting Internal Submission List....");
     ResetSelection(p_);
-    if (st_.RunProfile != "NULL" && MinutesPart(SecondsBetween(logs_.RunStart, closing)) == 0) {
-        // Unattended runs end on a new minute, so the next run's logs get names of their own.
-        while (SecondsBetween(logs_.RunStart, clock_.Now()) < 60) {
-            ui_.PumpMessages();
-            clock_.SleepMs(10);
-        }
-    }
     SetRunState(p_, "IDLE");
     form_.SetCaption(savedTitle_);
     ui_.PumpMessages();

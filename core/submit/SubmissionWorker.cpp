@@ -27,7 +27,7 @@ Verdict HttpStopped(TransactionRecord& r) {
 // The form page is fetched first, as a browser would, into a private record.
 // Its failure is noted but does not stop the submission.
 bool FetchFormPage(TransactionRecord& r, Clock& clock, Verdict& verdict) {
-    auto page = std::make_unique<TransactionRecord>();
+    auto page = std::make_unique_for_overwrite<TransactionRecord>();  // fields set by their constructors
     ResetHttpPart(*page);
     page->HTTP_METHOD = "GET";
     page->HTTP_URL = r.HTTP_FORMURL.view();

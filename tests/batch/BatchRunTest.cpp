@@ -126,6 +126,11 @@ TEST_F(BatchRunTest, AnEmptyLineEndsTheListAndTwoBatchesInAMinuteShareOneLog) {
     Run("ERROR\r\n" + first + "\r\n\r\n" + after + "\r\nDATAEND\r\n");
     EXPECT_EQ(1, CountOf(server.Log(), "/submit/good-engine"));
 
+    // A run does not wait for a new minute at its end: the two batches below
+    // begin on a minute of their own.
+    const auto second =
+        std::chrono::duration_cast<std::chrono::seconds>(paced.Now().time_since_epoch()).count();
+    paced.fake.Advance(std::chrono::seconds(60 - second % 60));
     const TimePoint start = paced.Now();
     Run("ERROR\r\nDATAEND\r\n");
     Run("NOERROR\r\nDATAEND\r\n");

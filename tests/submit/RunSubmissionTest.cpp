@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -14,6 +15,7 @@
 #include "logs/LogNames.h"
 #include "net/ClientSocket.h"
 #include "submit/RunSubmission.h"
+#include "submit/SubmissionWorker.h"
 #include "submit/ThreadWindow.h"
 
 namespace qv {
@@ -190,6 +192,75 @@ TEST_F(RunSubmissionTest, PauseHoldsCollectionUntilReleased) {
     EXPECT_EQ(0, program.transactions[0].Control.PAUSE.load());
 }
 
+TEST_F(RunSubmissionTest, AbortPressedWhilePausedEndsThePauseAndAborts) {
+    program.state.Global.ConnectionSpeed = 28;
+    for (int i = 0; i < 40; ++i) AddHttpSite("q" + std::to_string(i), "GET", "/submit/q" + std::to_string(i));
+    Form& win = program.threadWindow.GetForm();
+    int pumps = 0;
+    bool releasedByTest = false;
+    ui.onPump = [&] {
+        ++pumps;
+        if (pumps == 2) win.SetChecked(twc::Pause, true);
+        if (pumps == 5) win.SetChecked(twc::Abort, true);
+        if (pumps == 3000 && win.Checked(twc::Pause)) {
+            win.SetChecked(twc::Pause, false);  // so that a failing test ends
+            releasedByTest = true;
+        }
+    };
+    RunSummary summary = RunSubmission(program, program.threadWindow, 40);
+    EXPECT_FALSE(releasedByTest) << "the pause went on after ABORT";
+    EXPECT_LT(summary.done, 40);
+    EXPECT_EQ(summary.done, summary.good + summary.failed);
+    std::string errorLog = ReadFileOrEmpty(OnlyFileIn(program.state.ErrorsDir, ".HTM"));
+    EXPECT_NE(std::string::npos, errorLog.find("Submission Stopped Successfully</FONT>\n</TABLE>\n"));
+    for (int i = 0; i < kSlotCount; ++i) EXPECT_EQ(1, program.transactions[i].Control.KILLVAR.load());
+}
+
+// The request goes out whole up to its limits (an URL of 8,192 bytes, a body
+// of 1 MB); a larger one fails its site with a clear text and is not sent.
+TEST_F(RunSubmissionTest, RequestsAreSentWholeOrFailedWhenTooLarge) {
+    struct Case {
+        const char* name;
+        const char* method;
+        std::size_t urlBytes;   // 0: a short URL
+        std::size_t bodyBytes;  // 0: the fixture's body
+        const char* error;      // nullptr: sent whole and counted good
+    } cases[] = {
+        {"Long URL", "GET", kMaxRequestUrlBytes, 0, nullptr},
+        {"Too Long URL", "GET", kMaxRequestUrlBytes + 1, 0, "Request Too Large: the URL has 8193 bytes"},
+        {"Large Body", "POST", 0, kMaxRequestBodyBytes, nullptr},
+        {"Too Large Body", "POST", 0, kMaxRequestBodyBytes + 1,
+         "Request Too Large: the form data has 1048577 bytes"},
+    };
+    for (const auto& c : cases) {
+        program.sites.Clear();
+        for (const std::string& d : {program.state.LogsDir, program.state.ErrorsDir})
+            for (auto& e : std::filesystem::directory_iterator(d)) std::filesystem::remove(e.path());
+        std::string tag = "t" + std::to_string(&c - cases);
+        SiteRecord& site = AddHttpSite(c.name, c.method, "/submit/" + tag);
+        if (c.urlBytes) {
+            site.RequestUrl += "?v=";
+            site.RequestUrl += std::string(c.urlBytes - site.RequestUrl.size() - 3, 'u') + "END";
+        }
+        if (c.bodyBytes) site.RequestBody = "v=" + std::string(c.bodyBytes - 5, 'b') + "END";
+        ASSERT_EQ(c.urlBytes ? c.urlBytes : site.RequestUrl.size(), site.RequestUrl.size());
+
+        RunSummary summary = RunSubmission(program, program.threadWindow, 1);
+        std::string received = server.Log();
+        std::string errorLog = ReadFileOrEmpty(OnlyFileIn(program.state.ErrorsDir, ".HTM"));
+        if (!c.error) {
+            EXPECT_EQ(1, summary.good) << c.name << errorLog.substr(0, 2000);
+            std::string sent = c.urlBytes ? site.RequestUrl.substr(site.RequestUrl.find("/submit/"))
+                                          : site.RequestBody.substr(site.RequestBody.size() - 200);
+            EXPECT_NE(std::string::npos, received.find(sent)) << c.name << " was not sent whole";
+        } else {
+            EXPECT_EQ(1, summary.failed) << c.name;
+            EXPECT_NE(std::string::npos, errorLog.find(c.error)) << c.name;
+            EXPECT_EQ(std::string::npos, received.find("/submit/" + tag)) << c.name << " was sent";
+        }
+    }
+}
+
 // Fake time that still lets real workers get a word in: every pass of the
 // driver moves the clock on by its full 100 ms but waits at most 1 ms of real
 // time, so minutes pass in seconds while a quick worker is collected at once.
@@ -276,9 +347,43 @@ private:
 
 class TimeWatchTest : public EngineFixture {
 protected:
-    TimeWatchTest() : EngineFixture(paced) {}
+    explicit TimeWatchTest(Clock& clock = paced, FakeClock& fake = paced.fake)
+        : EngineFixture(clock), fakeClock(fake) {}
     static PacedFakeClock paced;
-    FakeClock& fakeClock = paced.fake;
+    FakeClock& fakeClock;
+
+    void ClearLogs() {
+        for (const std::string& d : {program.state.LogsDir, program.state.ErrorsDir})
+            for (auto& e : std::filesystem::directory_iterator(d)) std::filesystem::remove(e.path());
+    }
+
+    // Each site given up on has its failure row, its error line and its entry
+    // in the failure profile, and the counts add up.
+    void ExpectGivenUpSitesLogged(const std::vector<std::string>& names, const RunSummary& summary) {
+        std::string submitLog = ReadFileOrEmpty(OnlyFileIn(program.state.LogsDir, ".HTM"));
+        std::string errorPath = OnlyFileIn(program.state.ErrorsDir, ".HTM");
+        std::string errorLog = ReadFileOrEmpty(errorPath);
+        std::string profile = ReadFileOrEmpty(OnlyFileIn(program.state.ErrorsDir, ".qv2"));
+        for (const auto& name : names) {
+            EXPECT_EQ(1, CountOf(submitLog, "#" + name + "\">FAILED:</FONT><TD>" + name + "\r\n")) << name;
+            EXPECT_EQ(1,
+                      CountOf(errorLog, "<A NAME=\"" + name + "\">" + name + "<TD>Thread Terminated</A>\n"))
+                << name << "\n"
+                << errorLog;
+            EXPECT_EQ(1, CountOf(profile, "\r\n" + name + "\r\n")) << name;
+        }
+        EXPECT_EQ(summary.total, summary.done);
+        EXPECT_EQ(summary.done, summary.good + summary.failed);
+        EXPECT_EQ(summary.done, CountOf(submitLog, "<TR><TD>SUCCESSFUL:") + CountOf(submitLog, "\">FAILED:"));
+        EXPECT_EQ("   0", program.threadWindow.GetForm().Text(twc::ToGo));
+    }
+
+    // Moves the fake time to one second past the start of a minute, so that
+    // a test knows which minute its runs fall in.
+    void ToStartOfAMinute() {
+        auto seconds = std::chrono::duration_cast<std::chrono::seconds>(fakeClock.Now().time_since_epoch());
+        fakeClock.Advance(std::chrono::seconds(61 - seconds.count() % 60));
+    }
 };
 PacedFakeClock TimeWatchTest::paced;
 
@@ -305,7 +410,7 @@ TEST_F(TimeWatchTest, SlowWorkerIsMarkedStoppedAndGivenUpOn) {
             if (firstLinger < 0 && control.Status == "Thread Lingering") firstLinger = minute;
             if (firstTerminate < 0 && control.Status == "Thread Terminated") firstTerminate = minute;
         };
-        RunSubmission(program, program.threadWindow, 1);
+        RunSummary summary = RunSubmission(program, program.threadWindow, 1);
         ui.onPump = nullptr;
         TransactionRecord& r = program.transactions[0];
         EXPECT_EQ(c.terminateAtMinute, firstTerminate) << c.htmlLog;
@@ -313,20 +418,17 @@ TEST_F(TimeWatchTest, SlowWorkerIsMarkedStoppedAndGivenUpOn) {
         EXPECT_EQ("Thread Terminated", r.ErrorNote);
         EXPECT_EQ(1, r.Control.KILLVAR.load());
         // Given up on: the run is over while the worker still waits for the
-        // server, and its site was never logged.
+        // server, and its site is logged and counted as failed all the same.
         EXPECT_EQ(1, r.Control.WorkerRunning.load());
-        std::string submitLog = ReadFileOrEmpty(OnlyFileIn(program.state.LogsDir, ".HTM"));
-        EXPECT_EQ(0, CountOf(submitLog, name));
+        EXPECT_EQ(1, summary.failed);
+        ExpectGivenUpSitesLogged({name}, summary);
         EXPECT_EQ(name, r.SITE_NAME.str()) << "the record of a running worker is left alone";
         lookup.Release();
         silent.Close();
         for (int i = 0; i < 500 && r.Control.WorkerRunning; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         EXPECT_EQ(0, r.Control.WorkerRunning.load());
-        for (auto& e : std::filesystem::directory_iterator(program.state.LogsDir))
-            std::filesystem::remove(e.path());
-        for (auto& e : std::filesystem::directory_iterator(program.state.ErrorsDir))
-            std::filesystem::remove(e.path());
+        ClearLogs();
     }
 }
 
@@ -356,15 +458,117 @@ TEST_F(TimeWatchTest, NextRunWaitsForAWorkerLeftRunning) {
     EXPECT_NE(std::string::npos, server.Log().find("/submit/next"));
 }
 
-TEST_F(TimeWatchTest, UnattendedRunRecordsErrorsAndEndsOnANewMinute) {
+TEST_F(TimeWatchTest, UnattendedRunRecordsErrorsAndDoesNotWaitAtItsEnd) {
     program.state.RunProfile = "DEEP";
     AddHttpSite("Broken", "GET", "/missing/b");
     TimePoint start = fakeClock.Now();
     RunSubmission(program, program.threadWindow, 1);
     EXPECT_EQ(1, program.state.ErrorsFound);
     EXPECT_EQ(OnlyFileIn(program.state.ErrorsDir, ".HTM"), program.state.ErrorLogPath);
-    // The run waits for the next full minute since its start.
-    EXPECT_GE(fakeClock.Now() - start, std::chrono::seconds(60));
+    EXPECT_LT(fakeClock.Now() - start, std::chrono::seconds(50));
+}
+
+// Two unattended runs in one minute: the second waits for the next minute
+// only when the first has taken its log names (same URL), so that each run
+// writes logs of its own.
+TEST_F(TimeWatchTest, UnattendedRunWaitsForANewMinuteOnlyWhenItsLogNamesAreTaken) {
+    program.state.RunProfile = "DEEP";
+    struct Case {
+        const char* secondUrl;
+        bool waits;
+    } cases[] = {{"http://www.example-shop.com/index.htm", true},
+                 {"http://www.example-shop.com/other.htm", false}};
+    for (const auto& c : cases) {
+        ClearLogs();
+        ToStartOfAMinute();
+        program.MainForm().SetText(ctl::Url, "http://www.example-shop.com/index.htm");
+        AddHttpSite(std::string("First ") + c.secondUrl, "GET", "/submit/first");
+        TimePoint start = fakeClock.Now();
+        RunSubmission(program, program.threadWindow, 1);
+        TimePoint firstEnd = fakeClock.Now();
+        EXPECT_LT(firstEnd - start, std::chrono::seconds(50)) << "no run waits at its end";
+
+        program.MainForm().SetText(ctl::Url, c.secondUrl);
+        AddHttpSite(std::string("Second ") + c.secondUrl, "GET", "/submit/second");
+        RunSubmission(program, program.threadWindow, 1);
+        TimePoint secondEnd = fakeClock.Now();
+
+        std::vector<std::string> stamps;
+        for (auto& e : std::filesystem::directory_iterator(program.state.LogsDir))
+            if (e.path().extension() == ".HTM") {
+                std::string stem = e.path().stem().string();
+                stamps.push_back(stem.substr(stem.size() - 8));
+            }
+        ASSERT_EQ(2u, stamps.size()) << c.secondUrl;
+        if (c.waits) {
+            EXPECT_NE(stamps[0], stamps[1]) << "the second run wrote into the first run's logs";
+            EXPECT_LT(secondEnd - firstEnd, std::chrono::seconds(70));
+        } else {
+            EXPECT_EQ(stamps[0], stamps[1]);
+            EXPECT_LT(secondEnd - firstEnd, std::chrono::seconds(50)) << "runs of other URLs do not wait";
+        }
+    }
+}
+
+// Workers that cannot see their stop request cannot hold the final phase:
+// once each has been asked to stop, the run gives up on all of them and logs
+// them. A worker fetching a form page from a server that never answers is
+// such a worker until the fetch times out, seconds of real time; the fake
+// clock lets the run reach its give-up minute long before that.
+class GiveUpTest : public TimeWatchTest {
+protected:
+    GiveUpTest() : TimeWatchTest(racing, racing) {}
+    static FakeClock racing;  // a pass of the driver takes no real time
+};
+FakeClock GiveUpTest::racing;
+
+TEST_F(GiveUpTest, SeveralWorkersThatDoNotStopAreGivenUpOnAndLogged) {
+    SilentServer silent;
+    const std::string formPage = "http://" + silent.Address() + "/form";
+    AddHttpSite("Silent A", "GET", "/submit/silent-a", formPage);
+    AddHttpSite("Silent B", "GET", "/submit/silent-b", formPage);
+    bool forcedToEnd = false;
+    TimePoint start = fakeClock.Now();
+    ui.onPump = [&] {
+        if (!forcedToEnd && fakeClock.Now() - start > std::chrono::minutes(8)) {
+            silent.Close();  // ends the workers, so a failing test does not hang
+            forcedToEnd = true;
+        }
+    };
+    RunSummary summary = RunSubmission(program, program.threadWindow, 2);
+    ui.onPump = nullptr;
+    EXPECT_FALSE(forcedToEnd) << "the final phase waited for workers that would not stop";
+    EXPECT_EQ(2, summary.failed);
+    ExpectGivenUpSitesLogged({"Silent A", "Silent B"}, summary);
+    silent.Close();
+    for (int i = 0; i < 1500 && (program.transactions[0].Control.WorkerRunning ||
+                                 program.transactions[1].Control.WorkerRunning);
+         ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+// Closing the program asks a worker that is still running to stop and waits
+// only a few seconds for it.
+TEST_F(TimeWatchTest, ClosingTheProgramWaitsOnlyBrieflyForAWorkerLeftRunning) {
+    SilentServer silent;
+    auto other = std::make_unique<Program>(ui, DefaultClock());
+    TransactionRecord& r = other->transactions[0];
+    ResetHttpPart(r);
+    ResetMailPart(r);
+    r.SITE_NAME = "Silent";
+    r.HTTP_METHOD = "MAILTO";
+    r.SMTP_TO = "silent@practice.quorvantix.example";
+    r.Settings.SmtpServer = silent.Address();
+    r.Settings.clock = &DefaultClock();
+    r.Settings.wake = &other->workerWake;
+    ASSERT_TRUE(StartSubmissionWorker(r));
+    r.Control.Thread.Detach();
+    auto closing = std::async(std::launch::async, [&] { other.reset(); });
+    bool closedInTime =
+        closing.wait_for(std::chrono::seconds(kExitWorkerWaitMs / 1000 + 5)) == std::future_status::ready;
+    silent.Close();  // lets the worker end either way
+    closing.wait();
+    EXPECT_TRUE(closedInTime) << "closing waited for the worker";
 }
 
 }  // namespace

@@ -111,6 +111,7 @@ struct Answer {
     std::string extraHeaders;
     std::string body;
     int64_t delayMs = 0;
+    bool trickle = false;  // sent a byte at a time
 };
 
 Answer NotFound() {
@@ -181,6 +182,12 @@ Answer Route(const std::string& method, const std::string& path, const std::stri
         if (!get && !post) return methodNotAllowed("GET, POST");
         Answer answer = ThankYou(t);
         answer.delayMs = settings.slowMs;
+        return answer;
+    }
+    if (std::string t = targetOf("/trickle/"); !t.empty()) {
+        if (!get && !post) return methodNotAllowed("GET, POST");
+        Answer answer = ThankYou(t);
+        answer.trickle = true;
         return answer;
     }
     if (path == "/search") {
@@ -306,10 +313,14 @@ void ServeHttp(Connection& connection, const HttpSettings& settings, Recorder& r
     recorder.Record("HTTP request " + NowText() + " from " + connection.Peer(), logged + "\n" + body);
     std::string line = "HTTP " + method + " " + target + " -> " + std::to_string(answer.status);
     if (answer.delayMs > 0) line += " after " + std::to_string(answer.delayMs) + " ms";
+    if (answer.trickle) line += " trickling";
     recorder.Print(line);
 
     if (answer.delayMs > 0 && !stop.Sleep(answer.delayMs)) return;
-    connection.Send(Response(answer));
+    if (answer.trickle)
+        SendTrickling(connection, Response(answer), settings.trickleMs, stop);
+    else
+        connection.Send(Response(answer));
 }
 
 }  // namespace practice

@@ -2,6 +2,7 @@
 // The two sides of the practice server; each serves one connection.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "PracticeCommon.h"
 #include "PracticeIndexNow.h"
@@ -14,9 +15,13 @@ struct HttpSettings {
     std::string scheme = "http";           // how this side is reached: "http" or "https"
     uint16_t httpsPort = 0;                // the https side, for the redirect from http to https
     IndexNowEndpoint* indexNow = nullptr;  // "/indexnow" and the key files
+    int64_t trickleMs = 20;                // the trickling targets' pause between two bytes
 };
 
 void ServeHttp(Connection& connection, const HttpSettings& settings, Recorder& recorder, StopSignal& stop);
+// Sends `data` one byte at a time, `pauseMs` apart; false when the client
+// went away or the server is stopping.
+bool SendTrickling(Connection& connection, std::string_view data, int64_t pauseMs, StopSignal& stop);
 void ServeSmtp(Connection& connection, Recorder& recorder);
 
 }  // namespace practice

@@ -45,6 +45,7 @@ struct Options {
     int httpsPort = 8643;
     std::string tlsDir = "practice-tls";
     int64_t slowMs = 120000;
+    int64_t trickleMs = 20;
     std::string logPath = "practice-log.txt";
     std::vector<std::string> indexNowKeys;
     int64_t indexNowPerMinute = 0;
@@ -53,7 +54,7 @@ struct Options {
 void Usage(std::FILE* to) {
     std::fputs(
         "usage: qv-practice [--http-port N] [--smtp-port N] [--https-port N] [--slow-ms MS]\n"
-        "                   [--log FILE] [--tls-dir DIR]\n"
+        "                   [--trickle-ms MS] [--log FILE] [--tls-dir DIR]\n"
         "  Serves the practice targets on 127.0.0.1 (HTTP 8642, SMTP 2525, HTTPS 8643\n"
         "  unless told; 0 picks free ports) and records every request and mail in FILE\n"
         "  (practice-log.txt in the working directory unless told). The first line\n"
@@ -62,6 +63,7 @@ void Usage(std::FILE* to) {
         "  127.0.0.1 and localhost, kept in DIR (practice-tls unless told) and made\n"
         "  there when missing or about to expire; the next lines name the files:\n"
         "  \"CA certificate: PATH\", \"Server certificate: PATH\", \"Server key: PATH\".\n"
+        "  The /trickle/ targets send their answer one byte every --trickle-ms (20).\n"
         "  Stops on Ctrl+C (SIGINT) or SIGTERM.\n"
         "  --indexnow-key KEY   the practice site offers the key file /KEY.txt, as if\n"
         "                       its owner had uploaded it (repeatable)\n"
@@ -98,6 +100,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             options.smtpPort = static_cast<int>(number);
         } else if (name == "--slow-ms" && ParseNumber(value, 0, 24LL * 3600 * 1000, number)) {
             options.slowMs = number;
+        } else if (name == "--trickle-ms" && ParseNumber(value, 0, 60000, number)) {
+            options.trickleMs = number;
         } else if (name == "--indexnow-key" && value && *value) {
             options.indexNowKeys.push_back(value);
         } else if (name == "--indexnow-rate" && ParseNumber(value, 0, 1000000, number)) {
@@ -196,8 +200,8 @@ int main(int argc, char** argv) {
     StopSignal stop;
     Recorder recorder(options.logPath);
     IndexNowEndpoint indexNow(options.indexNowKeys, static_cast<int>(options.indexNowPerMinute));
-    HttpSettings http{httpPort, options.slowMs, "http", httpsPort, &indexNow};
-    HttpSettings https{httpsPort, options.slowMs, "https", httpsPort, &indexNow};
+    HttpSettings http{httpPort, options.slowMs, "http", httpsPort, &indexNow, options.trickleMs};
+    HttpSettings https{httpsPort, options.slowMs, "https", httpsPort, &indexNow, options.trickleMs};
     recorder.Print("HTTP 127.0.0.1:" + std::to_string(httpPort) + " SMTP 127.0.0.1:" +
                    std::to_string(smtpPort) + " HTTPS 127.0.0.1:" + std::to_string(httpsPort));
     recorder.Print("CA certificate: " + tls.caCertificate);
