@@ -8,6 +8,8 @@
 #include "app/HelpText.h"
 #include "app/PersonalSettings.h"
 #include "app/Startup.h"
+#include "deep/DeepSubmission.h"
+#include "deep/PageTypesDlg.h"
 #include "kwcheck/KeywordCheck.h"
 #include "sitedb/SiteSelection.h"
 #include "submit/ProfileFile.h"
@@ -52,7 +54,13 @@ void CMainWindowDlg::OnCommand(int id) {
             break;
         case ctl::BuildAndGo: {
             busy_ = true;
-            BuildAndGo(program_, program_.threadWindow);
+            // With the toggle down the pages of the site are submitted one by one.
+            if (GetForm().Checked(ctl::DeepSubmission)) {
+                SetRunState(program_, "BUSY");
+                RunDeepSubmission(program_, program_.threadWindow);
+            } else {
+                BuildAndGo(program_, program_.threadWindow);
+            }
             busy_ = false;
             break;
         }
@@ -68,9 +76,7 @@ void CMainWindowDlg::OnCommand(int id) {
             program_.ui.MessageBox(GetForm().Text(id) + " is not available in this version yet.",
                                    kMainWindowCaption, MessageIcon::Information);
             break;
-        case ctl::DeepSubmission:
-            if (!GetForm().Checked(ctl::DeepSubmission)) program_.state.Global.PageTypes = kDefaultPageTypes;
-            break;
+        case ctl::DeepSubmission: OnDeepSubmissionToggle(); break;
         case ctl::Configure: RunConfigureDialog(program_); break;
         case ctl::SavePersonal: SavePersonalSettings(program_); break;
         case ctl::Check: OnKeywordCheck(program_); break;
@@ -82,6 +88,18 @@ void CMainWindowDlg::OnCommand(int id) {
         case ctl::RemoveAll: RemoveAllSites(program_); break;
         default: DialogModel::OnCommand(id); break;
     }
+}
+
+// Down: the page types are chosen (OK keeps the choice); the toggle stays
+// down either way. Up: the default page types.
+void CMainWindowDlg::OnDeepSubmissionToggle() {
+    if (!GetForm().Checked(ctl::DeepSubmission)) {
+        program_.state.Global.PageTypes = kDefaultPageTypes;
+        return;
+    }
+    CPageTypesDlg dialog;
+    dialog.PageTypes = program_.state.Global.PageTypes;
+    if (program_.ui.RunModal(dialog) == IDOK) program_.state.Global.PageTypes = dialog.PageTypes;
 }
 
 void CMainWindowDlg::OnDoubleClick(int listId) {
