@@ -58,17 +58,18 @@ TEST_F(CrawlTest, ListsTheSitesPagesAndReadsEachAtMostOnce) {
     site.Set("/",
              "<html><head><title>Home</title></head><body><a href=a.html>A</a><a target=_top "
              "href='dir/b.html'>B</a><a href=\"http://127.0.0.1:" +
-                 port +
-                 "/dir/c.html\">C</a><a href=\"http://localhost:" + port +
+                 port + "/dir/c.html\">C</a><a href=\"http://localhost:" + port +
                  "/other.html\">other host</a><a href=\"https://elsewhere.example/x.html\">x</a>"
                  "<a href=\"mailto:me@example.org\">mail</a><a href=\"pic.png\"><img src=\"pic.png\"></a>"
                  "<a href=\"private/p.html\">private</a><a href=\"missing.html\">gone</a>"
                  "<a href=\"a.html#part\">A again</a><iframe src=\"/frame.html\"></iframe></body></html>");
-    site.Set("/a.html", SitePage{200, "text/html; charset=utf-8",
-                                 "<head><base href=\"/base/\"><title>Page A</title></head><a href=\"b2.html\">b2</a>"
-                                 "<a href=\"/\">home</a>",
-                                 "Last-Modified: Tue, 01 Dec 2026 10:00:00 GMT\r\n"});
-    site.Set("/dir/b.html", "<title>B</title><a\nhref=\"../a.html\">a</a> <a href=\"sub/deep.html\">deep</a>");
+    site.Set("/a.html",
+             SitePage{200, "text/html; charset=utf-8",
+                      "<head><base href=\"/base/\"><title>Page A</title></head><a href=\"b2.html\">b2</a>"
+                      "<a href=\"/\">home</a>",
+                      "Last-Modified: Tue, 01 Dec 2026 10:00:00 GMT\r\n"});
+    site.Set("/dir/b.html",
+             "<title>B</title><a\nhref=\"../a.html\">a</a> <a href=\"sub/deep.html\">deep</a>");
     site.Set("/dir/c.html", "<title>C</title>");
     site.Set("/frame.html", "<title>Frame</title>");
     site.Set("/pic.png", SitePage{200, "image/png", std::string(5000, 'P'), ""});
@@ -76,27 +77,35 @@ TEST_F(CrawlTest, ListsTheSitesPagesAndReadsEachAtMostOnce) {
                                             "<sitemapindex><sitemap><loc>http://127.0.0.1:" + port +
                                                 "/sitemap-pages.xml</loc></sitemap></sitemapindex>",
                                             ""});
-    site.Set("/sitemap-pages.xml", SitePage{200, "application/xml",
-                                            "<urlset><url><loc>http://127.0.0.1:" + port +
-                                                "/from-sitemap.html</loc></url><url><loc>http://127.0.0.1:" + port +
-                                                "/private/x.html</loc></url><url><loc>http://127.0.0.1:" + port +
-                                                "/a.html</loc></url></urlset>",
-                                            ""});
+    site.Set("/sitemap-pages.xml",
+             SitePage{200, "application/xml",
+                      "<urlset><url><loc>http://127.0.0.1:" + port +
+                          "/from-sitemap.html</loc></url><url><loc>http://127.0.0.1:" + port +
+                          "/private/x.html</loc></url><url><loc>http://127.0.0.1:" + port +
+                          "/a.html</loc></url></urlset>",
+                      ""});
 
     CrawlJob job;
     job.Url = U("/");
     RunCrawl(job);
     EXPECT_EQ("", job.Message);
 
-    std::vector<std::string> expected = {U("/"),         U("/a.html"),          U("/dir/b.html"),
-                                         U("/dir/c.html"), U("/pic.png"),       U("/missing.html"),
-                                         U("/frame.html"), U("/base/b2.html"),  U("/dir/sub/deep.html"),
+    std::vector<std::string> expected = {U("/"),
+                                         U("/a.html"),
+                                         U("/dir/b.html"),
+                                         U("/dir/c.html"),
+                                         U("/pic.png"),
+                                         U("/missing.html"),
+                                         U("/frame.html"),
+                                         U("/base/b2.html"),
+                                         U("/dir/sub/deep.html"),
                                          U("/from-sitemap.html")};
     EXPECT_EQ(expected, Urls(job));
 
     // The start page and the pages it links to are read; the rest waits for
     // its title.
-    for (const char* read : {"/", "/a.html", "/dir/b.html", "/dir/c.html", "/pic.png", "/missing.html", "/frame.html"})
+    for (const char* read :
+         {"/", "/a.html", "/dir/b.html", "/dir/c.html", "/pic.png", "/missing.html", "/frame.html"})
         EXPECT_TRUE(Find(job, U(read))->Read) << read;
     for (const char* unread : {"/base/b2.html", "/dir/sub/deep.html", "/from-sitemap.html"})
         EXPECT_FALSE(Find(job, U(unread))->Read) << unread;
@@ -120,7 +129,8 @@ TEST_F(CrawlTest, RobotsAnswersDecideWhatMayBeRead) {
     } cases[] = {{200, true}, {404, true}, {403, true}, {500, false}, {503, false}};
     for (const Case& c : cases) {
         SiteServer server;
-        server.Set("/robots.txt", SitePage{c.robotsStatus, "text/plain", "User-agent: *\nDisallow: /x/\n", ""});
+        server.Set("/robots.txt",
+                   SitePage{c.robotsStatus, "text/plain", "User-agent: *\nDisallow: /x/\n", ""});
         server.Set("/", "<title>Home</title><a href=\"/page.html\">p</a>");
         server.Set("/page.html", "<title>P</title>");
         CrawlJob job;
@@ -133,10 +143,11 @@ TEST_F(CrawlTest, RobotsAnswersDecideWhatMayBeRead) {
 
 TEST_F(CrawlTest, SitemapAtTheUsualPlaceWhenRobotsNamesNone) {
     site.Set("/", "<title>Home</title>");
-    site.Set("/sitemap.xml", SitePage{200, "text/xml",
-                                      "<urlset><url><loc>" + U("/only-in-sitemap.html") +
-                                          "</loc></url><url><loc>http://elsewhere.example/x.html</loc></url></urlset>",
-                                      ""});
+    site.Set("/sitemap.xml",
+             SitePage{200, "text/xml",
+                      "<urlset><url><loc>" + U("/only-in-sitemap.html") +
+                          "</loc></url><url><loc>http://elsewhere.example/x.html</loc></url></urlset>",
+                      ""});
     CrawlJob job;
     job.Url = U("/");
     RunCrawl(job);
@@ -147,7 +158,8 @@ TEST_F(CrawlTest, BoundsCutWhatPassesThem) {
     std::string links;
     for (int i = 0; i < 10; ++i) links += "<a href=\"/p" + std::to_string(i) + ".html\">x</a>";
     site.Set("/", "<title>Home</title>" + links);
-    std::string big = "<title>Big</title>" + std::string(3 * 1024 * 1024, 'x') + "<a href=\"/after-the-bound.html\">";
+    std::string big =
+        "<title>Big</title>" + std::string(3 * 1024 * 1024, 'x') + "<a href=\"/after-the-bound.html\">";
     site.Set("/p0.html", big);
     CrawlJob job;
     job.Url = U("/");

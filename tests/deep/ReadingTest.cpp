@@ -19,21 +19,28 @@ TEST(PageReaderTest, FindsEveryLinkWhateverTheLayout) {
         Links links;
     } cases[] = {
         {"several on one minified line",
-         "<html><body><a href=\"a.html\">A</a><a class=x href='b.html'>B</a><A HREF=c.html>C</A></body></html>",
+         "<html><body><a href=\"a.html\">A</a><a class=x href='b.html'>B</a><A "
+         "HREF=c.html>C</A></body></html>",
          {"a.html", "b.html", "c.html"}},
-        {"a tag over two lines", "<a\n  target=\"_top\"\n  href=\"two/lines.html\">x</a>", {"two/lines.html"}},
+        {"a tag over two lines",
+         "<a\n  target=\"_top\"\n  href=\"two/lines.html\">x</a>",
+         {"two/lines.html"}},
         {"unquoted value before another attribute", "<a href=a.htm target=_blank>x</a>", {"a.htm"}},
         {"image map", "<map><area href=\"/map.html\"><area nohref></map>", {"/map.html"}},
-        {"frames", "<html><head></head><frameset><frame src=\"f.html\"><frame src=g.html></frameset></html>",
+        {"frames",
+         "<html><head></head><frameset><frame src=\"f.html\"><frame src=g.html></frameset></html>",
          {"f.html", "g.html"}},
-        {"iframe in a body", "<body><iframe src=\"/in.html\"></iframe><img src=\"pic.png\"></body>", {"/in.html"}},
+        {"iframe in a body",
+         "<body><iframe src=\"/in.html\"></iframe><img src=\"pic.png\"></body>",
+         {"/in.html"}},
         {"an anchor without href is no link", "<a name=\"top\">x</a><link href=\"s.css\">", {}},
     };
     for (const Case& c : cases) EXPECT_EQ(c.links, ReadPage(c.html).links) << c.name;
 }
 
 TEST(PageReaderTest, BaseElementIsKept) {
-    PageContent page = ReadPage("<head><base href=\"http://example.org/docs/\"><base href=\"/other/\"></head>");
+    PageContent page =
+        ReadPage("<head><base href=\"http://example.org/docs/\"><base href=\"/other/\"></head>");
     EXPECT_EQ("http://example.org/docs/", page.base);
 }
 
@@ -146,8 +153,9 @@ TEST(RobotsTest, RulesForOurAgent) {
 }
 
 TEST(RobotsTest, StarGroupWhenNoGroupNamesUs) {
-    RobotsRules rules = RobotsRules::Parse("User-agent: otherbot\nDisallow: /\n\nUser-agent: *\nDisallow: /cgi-bin/\n"
-                                           "Disallow:\n");
+    RobotsRules rules = RobotsRules::Parse(
+        "User-agent: otherbot\nDisallow: /\n\nUser-agent: *\nDisallow: /cgi-bin/\n"
+        "Disallow:\n");
     EXPECT_TRUE(rules.Allowed("/page.html"));
     EXPECT_FALSE(rules.Allowed("/cgi-bin/x"));
     EXPECT_TRUE(RobotsRules::Parse("User-agent: otherbot\nDisallow: /\n").Allowed("/page.html"));

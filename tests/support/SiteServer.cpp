@@ -16,7 +16,8 @@ SiteServer::SiteServer() {
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = 0;
-    if (bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(listenFd_, 64) != 0) {
+    if (bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(listenFd_, 64) != 0) {
         close(listenFd_);
         listenFd_ = -1;
         return;
@@ -80,7 +81,8 @@ void SiteServer::Serve(int fd) {
     std::size_t space2 = head.find(' ', space1 + 1);
     if (space1 == std::string::npos || space2 == std::string::npos) return;
     std::string target = head.substr(space1 + 1, space2 - space1 - 1);
-    SitePage page{404, "text/html", "<html><head><title>Not Found</title></head><body>Not Found</body></html>", ""};
+    SitePage page{404, "text/html",
+                  "<html><head><title>Not Found</title></head><body>Not Found</body></html>", ""};
     {
         std::lock_guard<std::mutex> lock(mutex_);
         ++requests_[target];

@@ -28,7 +28,9 @@ public:
     // Pages may be set before or while the server runs. A path that is not
     // set answers 404 with a "Not Found" page.
     void Set(const std::string& pathAndQuery, SitePage page);
-    void Set(const std::string& pathAndQuery, const std::string& html) { Set(pathAndQuery, SitePage{200, "text/html", html, ""}); }
+    void Set(const std::string& pathAndQuery, const std::string& html) {
+        Set(pathAndQuery, SitePage{200, "text/html", html, ""});
+    }
 
     uint16_t Port() const { return port_; }
     std::string Url(const std::string& path) const;

@@ -1,0 +1,212 @@
+// A whole deep run through the scripted Ui: the site crawled on loopback,
+// titles judged, the checklist trimmed and extended, and one run per page
+// against the practice targets.
+#include <filesystem>
+
+#include "../submit/EngineFixture.h"
+#include "SiteServer.h"
+#include "deep/DeepCheckListDlg.h"
+#include "deep/DeepRetrievalDlg.h"
+#include "deep/DeepSubmission.h"
+#include "platform/WakeSignal.h"
+#include "sitedb/SiteSelection.h"
+
+namespace qv {
+namespace {
+
+using test::CountOf;
+using test::SitePage;
+using test::SiteServer;
+
+// Fake time that lets real workers answer: each wait of the run driver moves
+// the clock on at once but gives the workers a millisecond of real time.
+class PacedClock final : public Clock {
+public:
+    TimePoint Now() override { return fake.Now(); }
+    void SleepMs(int64_t ms) override { fake.SleepMs(ms); }
+    void SleepUnlessSignalled(WakeSignal& signal, uint64_t seen, int64_t ms) override {
+        signal.WaitFor(seen, 1);
+        fake.SleepMs(ms);
+    }
+    FakeClock fake;
+};
+
+class DeepRunTest : public test::EngineFixture {
+protected:
+    DeepRunTest() : EngineFixture(clock_) {}
+    static PacedClock clock_;
+
+    void SetUp() override {
+        EngineFixture::SetUp();
+        SiteRecord& target = AddHttpSite("SE Practice Deep", "POST", "/submit/deep-target");
+        target.Fields[17] = "title";
+        target.Fields[18] = "url";
+        for (auto& s : program.sites) s->Selected = 0;
+        RefreshSiteList(program);
+        Form& form = program.MainForm();
+        const std::pair<int, const char*> fields[] = {
+            {ctl::Title, "Example Shop"},
+            {ctl::Keywords[0], "widgets"},
+            {ctl::LastName, "Smith"},
+            {ctl::FirstName, "Ann"},
+            {ctl::EMail, "ann@example-shop.com"},
+            {ctl::Company, "Smith & Sons"},
+            {ctl::Phone, "555-0100"},
+        };
+        for (auto& [id, text] : fields) form.SetText(id, text);
+        form.SetText(ctl::Url, site.Url(""));
+        ListBox& available = form.List(ctl::AvailableSites);
+        available.SetSelected(available.FindExact("SE Practice Deep"), true);
+        program.mainWindow.OnCommand(ctl::AddSelected);
+        ASSERT_EQ(1, form.List(ctl::ChosenSites).Count());
+        form.SetChecked(ctl::DeepSubmission, true);
+
+        std::string links;
+        for (const char* page : {"a.html", "long.html", "nf.html", "notes.html", "empty.html", "missing.html",
+                                 "e404.html", "doc.pdf"})
+            links += std::string("<a href=\"") + page + "\">x</a>";
+        site.Set("/", "<title>Home</title>" + links);
+        site.Set("/a.html", "<title>Page A</title>");
+        site.Set("/long.html", "<title>" + std::string(70, 'L') + "</title>");
+        site.Set("/nf.html", "<title>Page not found</title>");
+        site.Set("/notes.html", "<title>Notes and Knots</title>");
+        site.Set("/empty.html", "<title>x</title>");
+        site.Set("/e404.html", "<title>Error 404</title>");
+        site.Set("/doc.pdf", SitePage{200, "application/pdf", "%PDF", ""});
+        site.Set("/added.html", "<title>Added Page</title>");
+    }
+
+    SiteServer site;
+};
+PacedClock DeepRunTest::clock_;
+
+TEST_F(DeepRunTest, CrawlTitlesChecklistAndOneRunPerPage) {
+    std::vector<std::string> offered;
+    std::string caption;
+    ui.QueueDialog([&](DialogModel& dialog) {
+        auto& checklist = static_cast<CDeepCheckListDlg&>(dialog);
+        caption = checklist.GetForm().Caption();
+        ListBox& pages = checklist.Pages();
+        offered = pages.Items();
+        pages.SetSelected(pages.FindPrefix("Page A"), true);
+        checklist.OnCommand(checklist_ctl::RemoveSelected);
+        checklist.GetForm().SetText(checklist_ctl::NewUrl, site.Url("/added.html"));
+        checklist.OnCommand(checklist_ctl::Add);
+        EXPECT_EQ("", checklist.GetForm().Text(checklist_ctl::NewUrl)) << "the URL field is emptied";
+        checklist.GetForm().SetText(checklist_ctl::NewUrl, "http://127.0.0.1:1/unreachable.html");
+        checklist.OnCommand(checklist_ctl::Add);
+        checklist.OnCommand(IDOK);
+        return IDOK;
+    });
+    std::vector<DeepElement> chosen;
+    DeepRunOptions options;
+    options.onPagesChosen = [&](const std::vector<DeepElement>& pages) { chosen = pages; };
+    DeepRunSummary summary = RunDeepSubmission(program, program.threadWindow, options);
+
+    const std::string home = site.Url("/");
+    std::vector<std::string> expected = {
+        "Example Shop ( " + home + " )",
+        std::string(60, 'L') + "... ( " + site.Url("/long.html") + " )",
+        "Example Shop ( " + site.Url("/empty.html") + " )",
+        "Notes and Knots ( " + site.Url("/notes.html") + " )",
+        "Page A ( " + site.Url("/a.html") + " )",
+    };
+    std::sort(expected.begin(), expected.end(), [](auto& a, auto& b) { return CompareNoCase(a, b) < 0; });
+    EXPECT_EQ(expected, offered);
+    EXPECT_EQ("Deep Submission CheckList Cataloged 5 links", caption);
+
+    ASSERT_EQ(6u, chosen.size());
+    std::vector<std::string> urls;
+    for (const DeepElement& e : chosen) urls.push_back(e.Url);
+    EXPECT_NE(urls.end(), std::find(urls.begin(), urls.end(), site.Url("/added.html")));
+    EXPECT_EQ(urls.end(), std::find(urls.begin(), urls.end(), site.Url("/a.html")));
+    bool userAddition = false;
+    for (const DeepElement& e : chosen)
+        userAddition =
+            userAddition || (e.Title == "User Addition" && e.Url == "http://127.0.0.1:1/unreachable.html");
+    EXPECT_TRUE(userAddition);
+
+    EXPECT_EQ(6, summary.pagesRun);
+    std::string received = server.Log();
+    EXPECT_EQ(6, CountOf(received, "POST /submit/deep-target")) << received;
+    EXPECT_NE(std::string::npos, received.find("title=Added+Page")) << received;
+    EXPECT_NE(std::string::npos, received.find("title=User+Addition")) << received;
+    // A title too short to show is submitted as the site's title.
+    EXPECT_EQ(2, CountOf(received, "title=Example+Shop")) << received;
+    EXPECT_EQ(1, site.MostRequestsForOnePath()) << "no page is read twice";
+    EXPECT_EQ("NULL", program.state.RunProfile);
+    // The retrieval window is gone before the first page's run shows its window.
+    ASSERT_FALSE(ui.openedWindows.empty());
+    EXPECT_EQ("CDeepRetrievalDlg", ui.openedWindows.front());
+    ASSERT_FALSE(ui.closedWindows.empty());
+    EXPECT_EQ("CDeepRetrievalDlg", ui.closedWindows.front());
+    EXPECT_EQ(7u, ui.openedWindows.size());
+}
+
+TEST_F(DeepRunTest, CancelledChecklistSubmitsNothing) {
+    ui.QueueDialog([](DialogModel&) { return IDCANCEL; });
+    DeepRunSummary summary = RunDeepSubmission(program, program.threadWindow);
+    EXPECT_EQ(0, summary.pagesRun);
+    EXPECT_EQ(std::string::npos, server.Log().find("deep-target"));
+    EXPECT_EQ("NULL", program.state.RunProfile);
+}
+
+TEST_F(DeepRunTest, StartPageThatCannotBeReadIsSaid) {
+    struct Case {
+        std::string url;
+        std::string message;
+    } cases[] = {
+        {"http://127.0.0.1:1/", "Couldn't Retreive Page At http://127.0.0.1:1/"},
+        {"nonsense", "No Links Could Be Cataloged From nonsense"},
+    };
+    for (const Case& c : cases) {
+        ui.messages.clear();
+        program.MainForm().SetText(ctl::Url, c.url);
+        RunDeepSubmission(program, program.threadWindow);
+        ASSERT_FALSE(ui.messages.empty()) << c.url;
+        EXPECT_EQ(c.message, ui.messages.back().text);
+        EXPECT_EQ(MessageIcon::Information, ui.messages.back().icon);
+    }
+    EXPECT_TRUE(ui.modalKinds.empty()) << "no checklist without pages";
+}
+
+TEST_F(DeepRunTest, UnattendedRunTakesEveryPageWithoutAWindow) {
+    DeepRunOptions options;
+    options.unattended = true;
+    ui.failModeless = true;  // even without the progress window the run goes on
+    DeepRunSummary summary = RunDeepSubmission(program, program.threadWindow, options);
+    EXPECT_TRUE(ui.modalKinds.empty());
+    EXPECT_EQ(5, summary.pagesRun);
+    EXPECT_EQ(5, CountOf(server.Log(), "POST /submit/deep-target"));
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_EQ("Could not create DEEP Progress Dialog", ui.messages.front().text);
+}
+
+TEST_F(DeepRunTest, ToggleDownAsksForPageTypesAndBuildAndGoRunsDeep) {
+    Form& form = program.MainForm();
+    form.SetChecked(ctl::DeepSubmission, false);
+    program.mainWindow.OnCommand(ctl::DeepSubmission);
+    EXPECT_EQ(kDefaultPageTypes, program.state.Global.PageTypes);
+
+    form.SetChecked(ctl::DeepSubmission, true);
+    ui.QueueDialog([](DialogModel& dialog) {
+        dialog.GetForm().SetChecked(1074, false);
+        dialog.GetForm().SetChecked(1076, false);
+        dialog.GetForm().SetChecked(1079, false);
+        dialog.GetForm().SetChecked(1082, false);
+        dialog.GetForm().SetChecked(1085, false);
+        dialog.OnCommand(IDOK);
+        return IDOK;
+    });
+    program.mainWindow.OnCommand(ctl::DeepSubmission);
+    EXPECT_EQ("ASP PHP3 ", program.state.Global.PageTypes);
+    EXPECT_TRUE(form.Checked(ctl::DeepSubmission));
+
+    ui.QueueDialog([](DialogModel&) { return IDCANCEL; });
+    program.mainWindow.OnCommand(ctl::BuildAndGo);
+    ASSERT_EQ(2u, ui.modalKinds.size());
+    EXPECT_EQ("CDeepCheckListDlg", ui.modalKinds[1]);
+}
+
+}  // namespace
+}  // namespace qv
