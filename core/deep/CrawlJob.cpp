@@ -69,6 +69,12 @@ void Crawl::ReadInto(PageFetcher& fetcher, FoundPage& page, std::vector<std::str
     // Links resolve against the base element, itself resolved against the
     // address the page really came from.
     std::string base = answer.finalUrl.empty() ? page.Url : answer.finalUrl;
+    // A page that redirected is listed where it really is, so that a link to
+    // either address finds it already known.
+    if (std::optional<std::string> final = NormalizePageUrl(base); final && OnSite(*final, job_.SiteHost)) {
+        seen_.insert(page.Url);
+        page.Url = *final;
+    }
     if (!content.base.empty())
         if (std::optional<std::string> b = ResolveLink(base, content.base)) base = *b;
     for (const std::string& link : content.links)
@@ -191,8 +197,12 @@ void Crawl::RunStart() {
         job_.Requests += child.Requests;
         job_.CutPages += child.CutPages;
         job_.LimitReached = job_.LimitReached || child.LimitReached;
-        // The child's first entry is its own page, read.
-        if (!child.Found.empty()) job_.Found[i] = child.Found.front();
+        // The child's first entry is its own page, read (under the address it
+        // redirected to, if it did).
+        if (!child.Found.empty()) {
+            job_.Found[i] = child.Found.front();
+            seen_.insert(job_.Found[i].Url);
+        }
         for (std::size_t k = 1; k < child.Found.size(); ++k) {
             if (job_.Found.size() >= job_.MaxPages) {
                 job_.LimitReached = true;

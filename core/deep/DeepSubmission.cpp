@@ -1,9 +1,8 @@
 #include "deep/DeepSubmission.h"
 
-#include <unordered_set>
-
 #include "deep/CrawlJob.h"
 #include "deep/DeepCheckListDlg.h"
+#include "deep/DeepPages.h"
 #include "deep/DeepRetrievalDlg.h"
 #include "deep/SiteUrl.h"
 #include "kwcheck/BrowserLookup.h"
@@ -50,19 +49,18 @@ private:
             line += "[" + a + "]\r\n";
         AppendDebugLine(st_, st_.FullLog, line, p_.clock);
     }
-    // Waits for a background job, the windows kept alive; `progress` runs on
-    // every turn.
-    template <typename Job, typename Progress>
-    void Wait(Job& job, WakeSignal& wake, Progress progress) {
+    // Waits for the crawl, the windows kept alive and the progress text
+    // current.
+    void WaitForCrawl(CrawlJob& job, WakeSignal& wake) {
         uint64_t seen = wake.Generation();
         while (!job.Done) {
             ui_.PumpMessages();
-            progress();
+            ShowProgress(job.Status());
             wake.WaitFor(seen, kWaitSliceMs);
             seen = wake.Generation();
         }
         job.Thread.Join();
-        progress();
+        ShowProgress(job.Status());
     }
     void ShowProgress(const std::string& text) {
         if (retrievalOpen_ && retrieval_.ProgressText() != text) {
@@ -100,7 +98,7 @@ bool DeepRun::Crawl(const std::string& url, CrawlJob& job) {
     job.SetStatus(url);
     ShowProgress(url);
     StartCrawl(job);
-    Wait(job, wake, [&] { ShowProgress(job.Status()); });
+    WaitForCrawl(job, wake);
     if (job.LimitReached) notice_ += " (only the first 5,000 pages are listed)";
     if (job.CutPages > 0)
         notice_ += " (" + std::to_string(job.CutPages) + " page(s) longer than 2 MB read only in part)";
@@ -113,51 +111,17 @@ bool DeepRun::Crawl(const std::string& url, CrawlJob& job) {
 }
 
 void DeepRun::RetrieveTitles(CrawlJob& job) {
-    std::unordered_set<std::string> seenList{elements_.front().Url};
-    int counter = 0;
-    for (FoundPage& page : job.Found) {
+    TitleHooks hooks;
+    hooks.progress = [&](int counter) {
         ShowProgress("Getting Titles... Got " + std::to_string(counter) + notice_);
-        // The start page leads the list under the site title; its answer is
-        // kept with it.
-        if (page.Url == elements_.front().Url) {
-            elements_.front().LastModified = page.LastModified;
-            continue;
-        }
-        if (!seenList.insert(page.Url).second) continue;
-        Trace("Getting Title for: ", page.Url);
-        bool answered = page.Answered;
-        long status = page.HttpStatus;
-        bool html = page.Html;
-        std::string title = page.HasTitle ? page.Title : "No Title";
-        std::string lastModified = page.LastModified;
-        // A page the crawl read is not asked for a second time.
-        if (!page.Read) {
-            WakeSignal wake;
-            TitleJob titleJob;
-            titleJob.Url = page.Url;
-            titleJob.Options.extraCaFile = options_.fetch.extraCaFile;
-            titleJob.Wake = &wake;
-            StartTitleRetrieval(titleJob);
-            Wait(titleJob, wake, [] {});
-            answered = titleJob.Rc == 1;
-            status = titleJob.HttpStatus;
-            html = titleJob.Html;
-            title = titleJob.Result;
-            lastModified = titleJob.LastModified;
-        }
-        ++counter;
-        if (answered && html && status < 300) {
-            std::string shown = ShownTitle(title);
-            if (!IsErrorPageTitle(title)) {
-                if (shown.size() < 2) shown = siteTitle_;
-                elements_.push_back({page.Url, shown, title, lastModified});
-            }
-            Trace("Got Title ", shown, page.Url);
-        } else {
-            Trace("Error retreiving ", page.Url);
-        }
-    }
-    ShowProgress("Getting Titles... Got " + std::to_string(counter) + notice_);
+    };
+    hooks.pump = [&] { ui_.PumpMessages(); };
+    hooks.gettingTitle = [&](const std::string& url) { Trace("Getting Title for: ", url); };
+    hooks.gotTitle = [&](const std::string& title, const std::string& url) {
+        Trace("Got Title ", title, url);
+    };
+    hooks.errorRetrieving = [&](const std::string& url) { Trace("Error retreiving ", url); };
+    elements_ = ListFoundPages(job, elements_.front().Url, siteTitle_, options_.fetch, hooks);
 }
 
 bool DeepRun::CheckList() {
