@@ -4,7 +4,7 @@
 
 #include "deep/PageReader.h"
 #include "deep/SiteUrl.h"
-#include "deep/Sitemap.h"
+#include "deep/SitemapReader.h"
 #include "platform/WakeSignal.h"
 
 namespace qv {

@@ -5,7 +5,7 @@
 #include "deep/PageReader.h"
 #include "deep/Robots.h"
 #include "deep/SiteUrl.h"
-#include "deep/Sitemap.h"
+#include "deep/SitemapReader.h"
 
 namespace qv {
 namespace {
@@ -169,7 +169,7 @@ TEST(RobotsTest, ManyWildcardsStayQuick) {
     EXPECT_TRUE(rules.Allowed("/" + std::string(5000, 'a')));
 }
 
-TEST(SitemapTest, PagesAndIndexes) {
+TEST(SitemapReaderTest, PagesAndIndexes) {
     SitemapContent set = ReadSitemap(
         "<?xml version=\"1.0\"?><urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">"
         "<url><loc> http://example.org/a.html?x=1&amp;y=2 </loc><lastmod>2024-01-01</lastmod></url>\n"

@@ -1,4 +1,4 @@
-#include "deep/Sitemap.h"
+#include "deep/SitemapReader.h"
 
 #include <cctype>
 
