@@ -83,8 +83,10 @@ void MainWindowView::SyncTabs() {
     for (int i = 0; i < tabList.Count(); ++i) {
         // Tab captions carry no keyboard mnemonics: "&" is shown as it stands.
         QString caption = ToQt(tabList.Text(i)).replace(QStringLiteral("&"), QStringLiteral("&&"));
-        if (i < tabs_->count()) tabs_->setTabText(i, caption);
-        else tabs_->addTab(caption);
+        if (i < tabs_->count())
+            tabs_->setTabText(i, caption);
+        else
+            tabs_->addTab(caption);
     }
     tabs_->setVisible(tabList.Count() > 0);
     int page = tabList.CurrentSelection();
@@ -166,7 +168,8 @@ QWidget* MainWindowView::BuildWelcomePage() {
     layout->addStretch(1);
     layout->addWidget(Make(ctl::Picture), 0, Qt::AlignHCenter);
     layout->addSpacing(16);
-    for (int id : {ctl::ProductLine, ctl::ProgramDateText, ctl::BrandingLine3, ctl::BrandingLine2, ctl::EmptyLine}) {
+    for (int id :
+         {ctl::ProductLine, ctl::ProgramDateText, ctl::BrandingLine3, ctl::BrandingLine2, ctl::EmptyLine}) {
         auto* label = static_cast<QLabel*>(Make(id));
         label->setAlignment(Qt::AlignHCenter);
         label->setWordWrap(true);
@@ -250,6 +253,21 @@ QWidget* MainWindowView::BuildContactPage() {
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
     layout->addWidget(contact);
+
+    auto* indexNow = Make(ctl::IndexNowFrame);
+    auto* keyGrid = GridIn(indexNow);
+    keyGrid->addWidget(Make(ctl::IndexNowKeyLabel), 0, 0);
+    keyGrid->addWidget(Make(ctl::IndexNowKey), 0, 1);
+    keyGrid->addWidget(Make(ctl::IndexNowGenerate), 0, 2);
+    keyGrid->addWidget(Make(ctl::IndexNowKeyLocationLabel), 1, 0);
+    keyGrid->addWidget(Make(ctl::IndexNowKeyLocation), 1, 1);
+    auto* keyButtons = new QHBoxLayout;
+    keyButtons->addStretch(1);
+    keyButtons->addWidget(Make(ctl::IndexNowSaveKeyFile));
+    keyButtons->addWidget(Make(ctl::IndexNowCheckKeyFile));
+    keyGrid->addLayout(keyButtons, 2, 0, 1, 3);
+    keyGrid->setColumnStretch(1, 1);
+    layout->addWidget(indexNow);
     layout->addStretch(1);
     return page;
 }
@@ -351,7 +369,8 @@ QWidget* MainWindowView::BuildButtonColumn() {
     layout->addSpacing(12);
     auto* tools = Make(ctl::ToolsFrame);
     auto* toolsLayout = new QVBoxLayout(tools);
-    for (int id : {ctl::DeepSubmission, ctl::Optimize, ctl::BatchSubmission}) toolsLayout->addWidget(Make(id));
+    for (int id : {ctl::DeepSubmission, ctl::Optimize, ctl::BatchSubmission})
+        toolsLayout->addWidget(Make(id));
     layout->addWidget(tools);
     layout->addWidget(Make(ctl::Configure));
     layout->addStretch(1);

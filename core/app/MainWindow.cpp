@@ -12,6 +12,7 @@
 #include "deep/PageTypesDlg.h"
 #include "kwcheck/KeywordCheck.h"
 #include "sitedb/SiteSelection.h"
+#include "submit/IndexNowKey.h"
 #include "submit/ProfileFile.h"
 #include "submit/RunSubmission.h"
 #include "submit/SmartMatch.h"
@@ -82,6 +83,9 @@ void CMainWindowDlg::OnCommand(int id) {
         case ctl::Check: OnKeywordCheck(program_); break;
         case ctl::Help: OpenHelpWindow(program_); break;
         case kAboutCommand: ShowAboutBox(program_); break;
+        case ctl::IndexNowGenerate: OnGenerateIndexNowKey(program_); break;
+        case ctl::IndexNowSaveKeyFile: OnSaveIndexNowKeyFile(program_); break;
+        case ctl::IndexNowCheckKeyFile: OnCheckIndexNowKeyFile(program_); break;
         case ctl::AddSelected: AddSelectedSites(program_); break;
         case ctl::AddAll: AddAllSites(program_); break;
         case ctl::RemoveSelected: RemoveSelectedSites(program_); break;

@@ -64,6 +64,15 @@ constexpr int PhoneLabel = 1084;
 constexpr int Phone = 1087;
 constexpr int FaxLabel = 1090;
 constexpr int Fax = 1094;
+// IndexNow key of the site (contact page)
+constexpr int IndexNowFrame = 1300;
+constexpr int IndexNowKeyLabel = 1301;
+constexpr int IndexNowKey = 1302;
+constexpr int IndexNowGenerate = 1303;
+constexpr int IndexNowSaveKeyFile = 1304;
+constexpr int IndexNowCheckKeyFile = 1305;
+constexpr int IndexNowKeyLocationLabel = 1306;
+constexpr int IndexNowKeyLocation = 1307;
 // Keywords page
 constexpr int TitleLabel = 1114;
 constexpr int Title = 1116;

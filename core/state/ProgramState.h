@@ -60,6 +60,9 @@ inline constexpr const char* kDefaultSupportMailAddress = "support@quorvantix.ex
 struct ProgramState {
     GlobalRecord Global;
     std::array<std::string, kProfileValueCount> ProfileValues;
+    // The site's IndexNow key and the URL of its key file (empty: the root).
+    std::string IndexNowKey;
+    std::string IndexNowKeyLocation;
 
     // Paths, set once at start-up.
     std::string ProgramDir;

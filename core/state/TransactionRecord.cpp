@@ -15,6 +15,7 @@ void ResetHttpPart(TransactionRecord& r) {
     r.HTTP_PAGE.Clear();
     r.HTTP_MESSAGE.Clear();
     r.HTTP_HTTP_STATUS.Clear();
+    r.RESULT_NOTE.Clear();
     r.HTTP_TIMEOUT_SEC = 0;
     r.HTTP_TIMEOUT_MSEC = 0;
     r.HTTP_RC = 1;

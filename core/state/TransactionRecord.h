@@ -65,6 +65,9 @@ struct TransactionRecord {
     BoundedText<kPageWidth> HTTP_PAGE;
     BoundedText<256> HTTP_MESSAGE;
     BoundedText<256> HTTP_HTTP_STATUS;
+    // A note a success carries into its log row (an IndexNow key still to be
+    // validated); empty for most sites.
+    BoundedText<256> RESULT_NOTE;
     int32_t HTTP_TIMEOUT_SEC = 0;
     int32_t HTTP_TIMEOUT_MSEC = 0;
     int32_t HTTP_RC = 1;
@@ -94,7 +97,9 @@ class Transactions {
 public:
     Transactions();
     TransactionRecord& operator[](int slot) { return (*records_)[static_cast<std::size_t>(slot)]; }
-    const TransactionRecord& operator[](int slot) const { return (*records_)[static_cast<std::size_t>(slot)]; }
+    const TransactionRecord& operator[](int slot) const {
+        return (*records_)[static_cast<std::size_t>(slot)];
+    }
     static constexpr int size() { return kSlotCount; }
 
 private:

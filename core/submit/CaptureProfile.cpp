@@ -56,6 +56,8 @@ void CaptureProfile(ProgramState& state, Form& mainForm) {
         if (id == ctl::Url) text = EncodeFormValue(TrimWhiteSpace(text));
         entry = TrimWhiteSpace(text);
     }
+    state.IndexNowKey = TrimWhiteSpace(mainForm.Text(ctl::IndexNowKey));
+    state.IndexNowKeyLocation = TrimWhiteSpace(mainForm.Text(ctl::IndexNowKeyLocation));
 }
 
 }  // namespace qv

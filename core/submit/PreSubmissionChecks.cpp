@@ -6,6 +6,7 @@
 #include "state/MainWindowLayout.h"
 #include "state/Program.h"
 #include "submit/CaptureProfile.h"
+#include "submit/IndexNow.h"
 #include "submit/RequestBuilder.h"
 
 namespace qv {
@@ -54,6 +55,19 @@ int RunPreSubmissionChecks(Program& program) {
         if (!empty) continue;
         failed = true;
         program.ui.MessageBox(check.message, form.Caption(), MessageIcon::Exclamation);
+    }
+    // An IndexNow target proves the site's owner with the key.
+    if (!ValidIndexNowKey(TrimWhiteSpace(form.Text(ctl::IndexNowKey)))) {
+        ListBox& chosen = form.List(ctl::ChosenSites);
+        bool indexNowChosen = false;
+        for (int i = 0; i < chosen.Count() && !indexNowChosen; ++i) {
+            const SiteRecord* site = program.sites.Find(chosen.Text(i));
+            indexNowChosen = site && site->Fields[field::Method] == kIndexNowMethod;
+        }
+        if (indexNowChosen) {
+            failed = true;
+            program.ui.MessageBox(kIndexNowKeyCheckMessage, form.Caption(), MessageIcon::Exclamation);
+        }
     }
     if (failed) return 0;
 

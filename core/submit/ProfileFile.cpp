@@ -7,6 +7,7 @@
 #include "sitedb/SiteSelection.h"
 #include "state/MainWindowLayout.h"
 #include "state/Program.h"
+#include "submit/CaptureProfile.h"
 #include "submit/PreSubmissionChecks.h"
 
 namespace qv {
@@ -137,6 +138,12 @@ void SaveProfile(Program& program, const std::string& pathArgument) {
         site.Selected = 0;
     }
     line("DATAEND");
+    // Values newer than the format go after its end, where a reader that
+    // stops at "DATAEND" never sees them.
+    if (std::string key = TrimWhiteSpace(form.Text(ctl::IndexNowKey)); !key.empty()) {
+        line(kIndexNowKeyTag + key);
+        line(kIndexNowKeyLocationTag + TrimWhiteSpace(form.Text(ctl::IndexNowKeyLocation)));
+    }
 
     // The file is written whole, so a failed write never leaves half a profile
     // mistaken for a whole one.
@@ -158,6 +165,8 @@ void ClearProfileFields(Program& program) {
     form.SetChecked(ctl::Adult, false);
     form.SetChecked(ctl::SmartMatch, false);
     form.SetChecked(ctl::DeepSubmission, false);
+    form.SetText(ctl::IndexNowKey, "");
+    form.SetText(ctl::IndexNowKeyLocation, "");
 }
 
 int LoadProfile(Program& program) {
@@ -236,6 +245,16 @@ int LoadProfile(Program& program) {
             if (!ReadLine(in, category)) category.clear();
             category = Trim(category);
             site->PickedCategory = category.empty() ? "NULL" : category;
+        }
+    }
+
+    if (line == "DATAEND") {
+        while (ReadLine(in, line)) {
+            if (line.starts_with(kIndexNowKeyTag))
+                form.SetText(ctl::IndexNowKey, line.substr(std::string_view(kIndexNowKeyTag).size()));
+            else if (line.starts_with(kIndexNowKeyLocationTag))
+                form.SetText(ctl::IndexNowKeyLocation,
+                             line.substr(std::string_view(kIndexNowKeyLocationTag).size()));
         }
     }
 

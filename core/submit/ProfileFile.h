@@ -9,6 +9,9 @@ namespace qv {
 struct Program;
 
 inline constexpr const char* kProfileHeader = "[Quorvantix Release Profile Storage]";
+// The IndexNow key lines that follow "DATAEND" when the profile has a key.
+inline constexpr const char* kIndexNowKeyTag = "INDEXNOW-KEY:";
+inline constexpr const char* kIndexNowKeyLocationTag = "INDEXNOW-KEYLOCATION:";
 inline constexpr const char* kProfileFilter = "Quorvantix Profiles (*.qv2)|*.qv2|All Files (*.*)|*.*||";
 // A written line holds at most this many characters before its CR LF.
 constexpr std::size_t kProfileLineLimit = 4094;

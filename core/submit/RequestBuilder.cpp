@@ -5,6 +5,7 @@
 #include "state/MainWindowLayout.h"
 #include "state/Program.h"
 #include "submit/CaptureProfile.h"
+#include "submit/IndexNow.h"
 #include "submit/SmartMatch.h"
 
 namespace qv {
@@ -166,6 +167,14 @@ int BuildSiteRequest(Program& program, SiteRecord& site) {
             site.RequestUrl = action + (needsMark ? "?" : "") + fixedQuery + pairs;
             site.RequestHeaders = "Pragma: no-cache\r\nReferer: " + formPage + "\r\n";
         }
+        site.RequestBody = " ";
+    } else if (method == kIndexNowMethod) {
+        // One GET names the page; the endpoint itself is the action URL.
+        const ProgramState& st = program.state;
+        site.RequestUrl =
+            IndexNowGetUrl(TrimWhiteSpace(action), TrimWhiteSpace(program.MainForm().Text(ctl::Url)),
+                           st.IndexNowKey, st.IndexNowKeyLocation);
+        site.RequestHeaders = "Pragma: no-cache\r\n";
         site.RequestBody = " ";
     } else if (mail) {
         f[field::Method] = "MAILTO";

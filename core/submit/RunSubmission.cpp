@@ -16,6 +16,7 @@
 #include "sitedb/SiteListOps.h"
 #include "state/MainWindowLayout.h"
 #include "state/Program.h"
+#include "submit/IndexNow.h"
 #include "submit/PreSubmissionChecks.h"
 #include "submit/ProfileFile.h"
 #include "submit/SubmissionWorker.h"
@@ -166,7 +167,8 @@ void SubmissionRun::Fill(int i, SiteRecord& site, bool refill, bool firstStart) 
     r.SITE_NAME = site.Name();
     const std::string& method = site.Fields[field::Method];
     r.HTTP_METHOD = method;
-    if (method.find("POST") != std::string::npos || method.find("GET") != std::string::npos) {
+    if (method.find("POST") != std::string::npos || method.find("GET") != std::string::npos ||
+        method == kIndexNowMethod) {
         r.HTTP_URL = site.RequestUrl;
         r.HTTP_FORMURL =
             site.Fields[field::FormPageUrl] == " " ? std::string() : site.Fields[field::FormPageUrl];
@@ -216,6 +218,7 @@ void SubmissionRun::Collect(int i, CollectPhase phase) {
     const std::string name = r.SITE_NAME.str();
     if (c.Success) {
         c.ResultRow = SuccessRow(name, p_.sites, phase);
+        if (!r.RESULT_NOTE.empty()) c.ResultRow += "<TD>" + r.RESULT_NOTE.str();
         good_ += 1;
     } else {
         c.ResultRow = FailureRow(name, logs_.ErrorLog);

@@ -9,6 +9,7 @@
 #include "net/SmtpMessage.h"
 #include "platform/Clock.h"
 #include "state/TransactionRecord.h"
+#include "submit/IndexNow.h"
 
 namespace qv {
 
@@ -81,6 +82,33 @@ Verdict HttpPath(TransactionRecord& r, Clock& clock) {
     return Verdict::Success;
 }
 
+// An IndexNow endpoint is asked with one GET; its status has a meaning of
+// its own, the rest is judged as for any target.
+Verdict IndexNowPath(TransactionRecord& r, Clock& clock) {
+    if (r.Control.KILLVAR) return HttpStopped(r);
+    r.HTTP_METHOD = "GET";
+    r.HTTP_READPAGE = r.Settings.HtmlLog;
+    RunHttpTransaction(r, r.Settings.LogsDir, clock);
+    if (r.HTTP_RC == 0) {
+        r.HTTP_ERROR = "HTTP.rc Failure";
+        return Verdict::Failure;
+    }
+    IndexNowVerdict judged = JudgeIndexNowStatus(static_cast<int>(r.HTTP_HTTP_RC));
+    if (judged.handled) {
+        if (judged.success) {
+            if (r.HTTP_HTTP_RC == 202) r.RESULT_NOTE = judged.meaning;
+            return Verdict::Success;
+        }
+        r.HTTP_ERROR = judged.meaning;
+        return Verdict::Failure;
+    }
+    if (r.HTTP_HTTP_RC >= 400) {
+        r.HTTP_ERROR = "HTTP Status Exception";
+        return Verdict::Failure;
+    }
+    return Verdict::Success;
+}
+
 // A mail submission counts only when the server took the connection and the
 // message itself; the copy to the support mailbox never changes the verdict.
 Verdict MailPath(TransactionRecord& r, Clock& clock) {
@@ -135,6 +163,8 @@ void SubmissionWorker(void* argument) {
     const std::string_view method = r.HTTP_METHOD.view();
     if (method == "POST" || method == "GET") {
         verdict = HttpPath(r, clock);
+    } else if (method == kIndexNowMethod) {
+        verdict = IndexNowPath(r, clock);
     } else if (method.substr(0, 6) == "MAILTO") {
         verdict = MailPath(r, clock);
     } else {

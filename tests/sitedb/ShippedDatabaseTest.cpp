@@ -64,7 +64,7 @@ TEST_F(ShippedDatabaseTest, CoversMethodsTypesCategoriesAndOnlySites) {
         if (FieldUsed(r->Fields[field::FormPageUrl])) ++formPages;
         if (FieldUsed(r->Fields[field::CheckUrl])) ++checks;
     }
-    EXPECT_EQ((std::set<std::string>{"GET", "MAILTO", "POST"}), methods);
+    EXPECT_EQ((std::set<std::string>{"GET", "INDEXNOW", "MAILTO", "POST"}), methods);
     EXPECT_EQ((std::set<std::string>{"AW", "CS", "DF", "DR", "LA", "LP", "MO", "SE", "WC", "WN"}), types);
     EXPECT_GE(oneCategory, 1);
     EXPECT_GE(manyCategories, 2);
@@ -79,11 +79,19 @@ TEST_F(ShippedDatabaseTest, EveryTargetIsAPracticeTarget) {
     const std::regex action(R"(http://127\.0\.0\.1:8642/(submit|moved|missing|slow)/[A-Za-z0-9_-]+)");
     const std::regex formPage(R"(http://127\.0\.0\.1:8642/form/[A-Za-z0-9_-]+)");
     const std::regex mail(R"(mailto:[A-Za-z0-9_-]+@practice\.quorvantix\.example)");
+    const std::regex publicIndexNow(R"(https://[a-z.]+/indexnow)");
     for (auto& r : program.sites) {
         const std::string& method = r->Fields[field::Method];
         const std::string& url = r->Fields[field::ActionUrl];
         if (method == "MAILTO") {
             EXPECT_TRUE(std::regex_match(url, mail)) << r->Name() << ": " << url;
+        } else if (method == "INDEXNOW") {
+            // Beside the practice endpoint, the public ones: over https, and
+            // named so that nobody picks them by mistake for the practice site.
+            if (url != "http://127.0.0.1:8642/indexnow") {
+                EXPECT_TRUE(std::regex_match(url, publicIndexNow)) << r->Name() << ": " << url;
+                EXPECT_NE(std::string::npos, r->Name().find("IndexNow")) << r->Name();
+            }
         } else {
             EXPECT_TRUE(std::regex_match(url, action)) << r->Name() << ": " << url;
         }

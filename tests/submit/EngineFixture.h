@@ -16,8 +16,9 @@ namespace qv::test {
 
 class EngineFixture : public ::testing::Test {
 protected:
-    explicit EngineFixture(Clock& clock = DefaultClock(), int slowMs = 120000)
-        : server(slowMs), program(ui, clock) {
+    explicit EngineFixture(Clock& clock = DefaultClock(), int slowMs = 120000,
+                           const std::vector<std::string>& serverArguments = {})
+        : server(slowMs, serverArguments), program(ui, clock) {
         SetProgramPaths(program.state, dir.path());
         EnsureDirectory(program.state.LogsDir);
         EnsureDirectory(program.state.ErrorsDir);

@@ -89,7 +89,11 @@ const char* Reason(int status) {
     switch (status) {
         case 200: return "OK";
         case 302: return "Found";
+        case 202: return "Accepted";
         case 400: return "Bad Request";
+        case 403: return "Forbidden";
+        case 422: return "Unprocessable Entity";
+        case 429: return "Too Many Requests";
         case 404: return "Not Found";
         case 405: return "Method Not Allowed";
         case 413: return "Payload Too Large";
@@ -270,8 +274,17 @@ void ServeHttp(Connection& connection, const HttpSettings& settings, Recorder& r
             answer = {400, "", Html("Bad Request", "<h1>Bad Request</h1>"), 0};
         } else {
             std::size_t q = target.find('?');
-            answer = Route(method, target.substr(0, q), q == std::string::npos ? "" : target.substr(q + 1),
-                           settings);
+            std::string path = target.substr(0, q);
+            std::string query = q == std::string::npos ? "" : target.substr(q + 1);
+            std::string keyText;
+            if (settings.indexNow && path == "/indexnow") {
+                IndexNowReply reply = settings.indexNow->Handle(method, query, body);
+                answer = {reply.status, "", reply.text + "\n", 0};
+            } else if (settings.indexNow && method == "GET" && settings.indexNow->KeyFile(path, keyText)) {
+                answer = {200, "", keyText, 0};
+            } else {
+                answer = Route(method, path, query, settings);
+            }
         }
     }
 

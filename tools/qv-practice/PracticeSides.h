@@ -3,12 +3,14 @@
 #include <cstdint>
 
 #include "PracticeCommon.h"
+#include "PracticeIndexNow.h"
 
 namespace practice {
 
 struct HttpSettings {
-    uint16_t port = 8642;     // the port this server answers on, for redirects
-    int64_t slowMs = 120000;  // how long the slow targets keep the client waiting
+    uint16_t port = 8642;                  // the port this server answers on, for redirects
+    int64_t slowMs = 120000;               // how long the slow targets keep the client waiting
+    IndexNowEndpoint* indexNow = nullptr;  // "/indexnow" and the key files
 };
 
 void ServeHttp(Connection& connection, const HttpSettings& settings, Recorder& recorder, StopSignal& stop);

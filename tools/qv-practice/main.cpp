@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "PracticeSides.h"
 
@@ -42,6 +43,8 @@ struct Options {
     int smtpPort = 2525;
     int64_t slowMs = 120000;
     std::string logPath = "practice-log.txt";
+    std::vector<std::string> indexNowKeys;
+    int64_t indexNowPerMinute = 0;
 };
 
 void Usage(std::FILE* to) {
@@ -51,7 +54,11 @@ void Usage(std::FILE* to) {
         "  0 picks free ports) and records every request and mail in FILE\n"
         "  (practice-log.txt in the working directory unless told). The first line\n"
         "  printed names the ports: \"HTTP 127.0.0.1:N SMTP 127.0.0.1:M\".\n"
-        "  Stops on Ctrl+C (SIGINT) or SIGTERM.\n",
+        "  Stops on Ctrl+C (SIGINT) or SIGTERM.\n"
+        "  --indexnow-key KEY   the practice site offers the key file /KEY.txt, as if\n"
+        "                       its owner had uploaded it (repeatable)\n"
+        "  --indexnow-rate N    the IndexNow endpoint /indexnow answers 429 past N\n"
+        "                       requests in 60 seconds (0, the default: no limit)\n",
         to);
 }
 
@@ -79,6 +86,10 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             options.smtpPort = static_cast<int>(number);
         } else if (name == "--slow-ms" && ParseNumber(value, 0, 24LL * 3600 * 1000, number)) {
             options.slowMs = number;
+        } else if (name == "--indexnow-key" && value && *value) {
+            options.indexNowKeys.push_back(value);
+        } else if (name == "--indexnow-rate" && ParseNumber(value, 0, 1000000, number)) {
+            options.indexNowPerMinute = number;
         } else if (name == "--log" && value && *value) {
             options.logPath = value;
         } else {
@@ -155,7 +166,8 @@ int main(int argc, char** argv) {
 
     StopSignal stop;
     Recorder recorder(options.logPath);
-    HttpSettings http{httpPort, options.slowMs};
+    IndexNowEndpoint indexNow(options.indexNowKeys, static_cast<int>(options.indexNowPerMinute));
+    HttpSettings http{httpPort, options.slowMs, &indexNow};
     recorder.Print("HTTP 127.0.0.1:" + std::to_string(httpPort) +
                    " SMTP 127.0.0.1:" + std::to_string(smtpPort));
 
