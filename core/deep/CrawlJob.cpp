@@ -83,7 +83,7 @@ void Crawl::ReadInto(PageFetcher& fetcher, FoundPage& page, std::vector<std::str
 
 void Crawl::Consider(const std::string& url) {
     if (!OnSite(url, job_.SiteHost) || Known(url)) return;
-    if (job_.Robots && !job_.Robots->Allowed(UrlPathAndQuery(url))) return;
+    if (job_.Robots && !job_.Robots->Allowed(PagePathAndQuery(url))) return;
     std::size_t listed = job_.Found.size() + (job_.Known ? job_.Known->size() : 0);
     if (listed >= job_.MaxPages) {
         job_.LimitReached = true;
@@ -140,7 +140,7 @@ void Crawl::RunStart() {
         job_.Message = job_.Url + ": invalid url";
         return;
     }
-    job_.SiteHost = UrlHost(*start);
+    job_.SiteHost = PageHost(*start);
     job_.SetStatus(job_.Url);
     PageFetcher fetcher(job_.Options);
     FetchOptions robotsOptions = job_.Options;
@@ -149,7 +149,7 @@ void Crawl::RunStart() {
     RobotsRules robots;
     {
         PageFetcher robotsFetcher(robotsOptions);
-        robots = ReadRobots(robotsFetcher, UrlOrigin(*start));
+        robots = ReadRobots(robotsFetcher, PageOrigin(*start));
         job_.Requests += robotsFetcher.Requests();
     }
     job_.Robots = &robots;
@@ -157,7 +157,7 @@ void Crawl::RunStart() {
     FoundPage first;
     first.Url = *start;
     std::vector<std::string> links;
-    if (robots.Allowed(UrlPathAndQuery(*start))) ReadInto(fetcher, first, links);
+    if (robots.Allowed(PagePathAndQuery(*start))) ReadInto(fetcher, first, links);
     job_.Requests += fetcher.Requests();
     if (!first.Answered || first.HttpStatus >= 400 || !first.Html) {
         job_.Message = "ERROR OPENING";
@@ -212,7 +212,7 @@ void Crawl::RunStart() {
             job_.Found.push_back(std::move(child.Found[k]));
         }
     }
-    AddSitemapPages(fetcher, robots, UrlOrigin(*start));
+    AddSitemapPages(fetcher, robots, PageOrigin(*start));
     job_.Robots = nullptr;
 }
 
@@ -272,7 +272,7 @@ void RetrieveTitle(void* argument) {
         Finish(job.Done, job.Wake);
         return;
     }
-    job.Host = UrlHost(*url);
+    job.Host = PageHost(*url);
     PageFetcher fetcher(job.Options);
     FetchResult answer = fetcher.Fetch(*url);
     job.HttpStatus = answer.status;

@@ -104,13 +104,13 @@ std::optional<std::string> ResolveLink(const std::string& baseUrl, const std::st
     return Normalize(handle.get());
 }
 
-std::string UrlHost(const std::string& url) {
+std::string PageHost(const std::string& url) {
     UrlHandle handle = Parse(url);
     if (!handle) return {};
     return Lower(Part(handle.get(), CURLUPART_HOST).value_or(""));
 }
 
-std::string UrlOrigin(const std::string& url) {
+std::string PageOrigin(const std::string& url) {
     UrlHandle handle = Parse(url);
     if (!handle) return {};
     std::string out = Lower(Part(handle.get(), CURLUPART_SCHEME).value_or("http")) + "://" +
@@ -120,7 +120,7 @@ std::string UrlOrigin(const std::string& url) {
     return out;
 }
 
-std::string UrlPathAndQuery(const std::string& url) {
+std::string PagePathAndQuery(const std::string& url) {
     UrlHandle handle = Parse(url);
     if (!handle) return "/";
     std::string out = Part(handle.get(), CURLUPART_PATH).value_or("/");
@@ -137,7 +137,7 @@ std::string SiteHostKey(const std::string& host) {
 
 bool OnSite(const std::string& url, const std::string& startHost) {
     if (!HttpScheme(LinkScheme(url))) return false;
-    std::string host = UrlHost(url);
+    std::string host = PageHost(url);
     return !host.empty() && SiteHostKey(host) == SiteHostKey(startHost);
 }
 

@@ -17,11 +17,11 @@ std::optional<std::string> NormalizePageUrl(const std::string& url);
 std::optional<std::string> ResolveLink(const std::string& baseUrl, const std::string& link);
 
 // The host of an http or https URL in small letters; empty when there is none.
-std::string UrlHost(const std::string& url);
+std::string PageHost(const std::string& url);
 // Scheme, host and port: "http://example.org:8080".
-std::string UrlOrigin(const std::string& url);
+std::string PageOrigin(const std::string& url);
 // Path and query, as robots.txt rules are matched against: "/a/b?x=1".
-std::string UrlPathAndQuery(const std::string& url);
+std::string PagePathAndQuery(const std::string& url);
 
 // The host without a leading "www.", for comparing two hosts of one site.
 std::string SiteHostKey(const std::string& host);

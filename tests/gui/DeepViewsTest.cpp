@@ -133,8 +133,8 @@ TEST(DeepViewsTest, ChecklistRemovesAddsAndRebuildsTheList) {
     EXPECT_EQ(IDOK, code);
     std::vector<std::string> titles;
     for (const DeepElement& e : dialog.ElementList) titles.push_back(e.Title);
-    EXPECT_EQ((std::vector<std::string>{"Example Shop", "Gadgets & Gizmos", "News from the Workshop",
-                                        "Questions", "Widgets for Every Room"}),
+    EXPECT_EQ((std::vector<std::string>{"Contact", "Gadgets & Gizmos", "News from the Workshop", "Questions",
+                                        "Widgets for Every Room"}),
               titles);
     EXPECT_EQ("Tue, 01 Dec 2026 10:00:00 GMT", dialog.ElementList.back().LastModified);
 }

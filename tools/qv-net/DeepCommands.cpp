@@ -49,6 +49,6 @@ int RobotsCommand(const std::vector<std::string>& positional, const std::string&
         return 1;
     }
     qv::RobotsRules rules = qv::RobotsRules::Parse(text, agent.empty() ? qv::kCrawlerAgent : agent);
-    std::printf("%s\n", rules.Allowed(qv::UrlPathAndQuery(positional[1])) ? "allowed" : "disallowed");
+    std::printf("%s\n", rules.Allowed(qv::PagePathAndQuery(positional[1])) ? "allowed" : "disallowed");
     return 0;
 }
