@@ -182,6 +182,24 @@ TEST_F(DeepRunTest, UnattendedRunTakesEveryPageWithoutAWindow) {
     EXPECT_EQ("Could not create DEEP Progress Dialog", ui.messages.front().text);
 }
 
+TEST_F(DeepRunTest, TraceLinesOfTitlesAndDiscardedLists) {
+    program.state.FullLog = 1;
+    program.state.DebugLog = 1;
+    DeepRunOptions options;
+    options.unattended = true;
+    RunDeepSubmission(program, program.threadWindow, options);
+    std::string trace = test::ReadFileOrEmpty(program.state.DebugLogPath);
+    const std::string a = site.Url("/a.html"), missing = site.Url("/missing.html");
+    for (const std::string& line :
+         {": Getting Title for: [" + a + "]\r\n", ": Got Title [Page A] for: [" + a + "]\r\n",
+          ": Got Title [Page not found] for: [" + site.Url("/nf.html") + "]\r\n",
+          ": Error retreiving [" + missing + "]\r\n",
+          ": Error retreiving [" + site.Url("/doc.pdf") + "]\r\n"})
+        EXPECT_NE(std::string::npos, trace.find(line)) << line << "\n" << trace;
+    EXPECT_EQ(5, CountOf(trace, "**** DELETING Dlg2.ElementList\r\n"));
+    EXPECT_NE(std::string::npos, trace.find("**** DELETING Dlg2.ElementList\r\n0005:\r\n"));
+}
+
 TEST_F(DeepRunTest, ToggleDownAsksForPageTypesAndBuildAndGoRunsDeep) {
     Form& form = program.MainForm();
     form.SetChecked(ctl::DeepSubmission, false);
