@@ -2,7 +2,6 @@
 // from build/run/, against the practice server on free loopback ports, and
 // checks what the server received and what the program wrote.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -19,6 +18,9 @@ namespace qv {
 namespace {
 
 using test::ReadFileOrEmpty;
+
+// The key whose file the practice site offers.
+constexpr const char* kPracticeKey = "e2e-practice-key-42";
 
 std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
     for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
@@ -56,16 +58,17 @@ protected:
                                        "127.0.0.1:" + port);
         std::ofstream(work.File("sites.txt"), std::ios::binary) << sites;
         std::string out;
-        ASSERT_EQ(0, RunCommand(std::string(QV_BINARY_DIR "/qv-sitedb encode ") + work.File("sites.txt") + " " +
-                             work.File("sites.enc") + " 2>&1",
-                         out))
+        ASSERT_EQ(0, RunCommand(std::string(QV_BINARY_DIR "/qv-sitedb encode ") + work.File("sites.txt") +
+                                    " " + work.File("sites.enc") + " 2>&1",
+                                out))
             << out;
-        std::string branding = ReplaceAll(ReadFileOrEmpty(QV_BINARY_DIR "/run/sysconfig.qvs"), "127.0.0.1:2525",
-                                          server.SmtpServer());
+        std::string branding = ReplaceAll(ReadFileOrEmpty(QV_BINARY_DIR "/run/sysconfig.qvs"),
+                                          "127.0.0.1:2525", server.SmtpServer());
         std::ofstream(work.File("sysconfig.qvs"), std::ios::binary) << branding;
     }
 
-    void WriteProfile(const std::string& path, const std::vector<std::string>& siteLines, bool complete = true) {
+    void WriteProfile(const std::string& path, const std::vector<std::string>& siteLines,
+                      bool complete = true) {
         std::string p = "[Quorvantix Release Profile Storage]\r\nhttp://www.example-shop.com/\r\n";
         p += complete ? "Example Shop\r\n" : "\r\n";
         p += "Hand-made widgets\r\nSmith\r\nAnn\r\nann@example-shop.com\r\nSmith & Sons\r\n1 Main St\r\n\r\n";
@@ -79,20 +82,24 @@ protected:
     }
 
     int RunProgram(const std::string& profile, std::string& output) {
-        std::string command = "cd '" + work.path() + "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " +
-                              QV_BINARY_DIR "/quorvantix '/PROFILE=" + profile + "' 2>&1";
+        // The shipped database also lists public IndexNow endpoints: should a
+        // test ever pick one, it meets a dead proxy on this machine instead.
+        std::string command =
+            "cd '" + work.path() + "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " +
+            "http_proxy=http://127.0.0.1:9 https_proxy=http://127.0.0.1:9 " +
+            "no_proxy=127.0.0.1,localhost " + QV_BINARY_DIR "/quorvantix '/PROFILE=" + profile + "' 2>&1";
         return RunCommand(command, output);
     }
 
-    test::PracticeServer server{2000};
+    test::PracticeServer server{2000, {"--indexnow-key", kPracticeKey}};
     test::TempDir work;
 };
 
 TEST_F(UnattendedRunTest, SubmitsTheProfileAndWritesLogsReportAndFailureProfile) {
     std::string profile = work.File("shop profile.qv2");
     WriteProfile(profile, {"Practice Search Alpha", "Practice Search Beta", "Practice Search Gamma", "NULL",
-                           "Practice Missing Directory", "Practice Redirecting Engine", "Practice Announce List",
-                           "Practice General Guestbook"});
+                           "Practice Missing Directory", "Practice Redirecting Engine",
+                           "Practice Announce List", "Practice General Guestbook"});
     std::string output;
     int code = RunProgram(profile, output);
     EXPECT_EQ(0, code) << output;
@@ -122,7 +129,8 @@ TEST_F(UnattendedRunTest, SubmitsTheProfileAndWritesLogsReportAndFailureProfile)
 TEST_F(UnattendedRunTest, RefusedOrMissingProfilesEndWithoutARun) {
     std::string output;
     EXPECT_EQ(1, RunProgram(work.File("missing.qv2"), output));
-    EXPECT_NE(std::string::npos, output.find("could not be opened.  The File may be busy or locked.")) << output;
+    EXPECT_NE(std::string::npos, output.find("could not be opened.  The File may be busy or locked."))
+        << output;
 
     std::string gone = work.File("gone.qv2");
     WriteProfile(gone, {"A Site That Is Not There"});
@@ -130,6 +138,38 @@ TEST_F(UnattendedRunTest, RefusedOrMissingProfilesEndWithoutARun) {
     EXPECT_EQ(1, RunProgram(gone, output));
     EXPECT_NE(std::string::npos, output.find("SITES: No Sites Selected for Submit")) << output;
     EXPECT_TRUE(FilesIn(work.File("LOGS"), ".HTM").empty());
+}
+
+TEST_F(UnattendedRunTest, AProfileWithAKeySubmitsThroughIndexNow) {
+    std::string profile = work.File("indexnow.qv2");
+    WriteProfile(profile, {"Practice IndexNow", "Practice Search Alpha"});
+    std::string text =
+        ReplaceAll(ReadFileOrEmpty(profile), "http://www.example-shop.com/", server.Url("/site/"));
+    text += std::string("INDEXNOW-KEY:") + kPracticeKey + "\r\nINDEXNOW-KEYLOCATION:\r\n";
+    std::ofstream(profile, std::ios::binary) << text;
+
+    std::string output;
+    EXPECT_EQ(0, RunProgram(profile, output)) << output;
+    EXPECT_NE(std::string::npos, output.find("2 sites, 2 good, 0 failed")) << output;
+    std::string received = server.Log();
+    EXPECT_NE(std::string::npos,
+              received.find(std::string("GET /indexnow?url=http%3A%2F%2F127.0.0.1%3A") +
+                            std::to_string(server.HttpPort()) + "%2Fsite%2F&key=" + kPracticeKey))
+        << received;
+    EXPECT_NE(std::string::npos, received.find(std::string("GET /") + kPracticeKey + ".txt"))
+        << "the key file";
+
+    // A key the site does not offer: the endpoint's 403 is logged with its
+    // meaning. (Another page, so the run's log names differ from the first.)
+    text = ReplaceAll(ReplaceAll(text, kPracticeKey, "not-the-uploaded-key"), "/site/\r\n",
+                      "/site/about.html\r\n");
+    std::ofstream(profile, std::ios::binary) << text;
+    output.clear();
+    EXPECT_EQ(0, RunProgram(profile, output)) << output;
+    EXPECT_NE(std::string::npos, output.find("2 sites, 1 good, 1 failed")) << output;
+    std::string errors;
+    for (const std::string& file : FilesIn(work.File("ERRORS"), ".HTM")) errors += ReadFileOrEmpty(file);
+    EXPECT_NE(std::string::npos, errors.find("Key not valid (key file not found or not matching)")) << errors;
 }
 
 }  // namespace
