@@ -38,13 +38,22 @@ TEST_F(PracticeSiteCrawlTest, CrawlListsThePagesADeepRunWouldSubmit) {
     std::string out;
     ASSERT_EQ(0, Run({"crawl", server.Url("/web")}, out)) << out;
     auto u = [&](const char* path) { return server.Url(path); };
-    std::string expected = u("/web/") + "\tPractice Web - Home\n" + u("/web/about.html") +
-                           "\tNotes from the Team\n" + u("/web/products/") + "\tPractice Web - Products\n" +
-                           u("/web/contact.html") + "\tPractice Web - Contact\n" +
-                           u("/web/products/widgets.html") + "\tPractice Web - Widgets\n" +
-                           u("/web/products/gadgets.html") + "\tPractice Web - Gadgets & Gizmos\n" +
-                           u("/web/products/specs/sheet.html") + "\tPractice Web - Data Sheet\n" +
-                           u("/web/news/archive.html") + "\tPractice Web - News Archive\n";
+    // The home page and the pages it links to (read), then what those link
+    // to, then the sitemap's page that nothing links to.
+    const std::pair<const char*, const char*> pages[] = {
+        {"/web/", "Practice Web - Home"},
+        {"/web/about.html", "Notes from the Team"},
+        {"/web/products/", "Practice Web - Products"},
+        {"/web/contact.html", "Practice Web - Contact"},
+        {"/web/products/widgets.html", "Practice Web - Widgets"},
+        {"/web/news/", "Practice Web - News"},
+        {"/web/products/gadgets.html", "Practice Web - Gadgets & Gizmos"},
+        {"/web/faq.html", "Practice Web - Questions"},
+        {"/web/products/specs/sheet.html", "Practice Web - Data Sheet"},
+        {"/web/news/archive.html", "Practice Web - News Archive"},
+    };
+    std::string expected;
+    for (const auto& [path, title] : pages) expected += u(path) + "\t" + title + "\n";
     EXPECT_EQ(expected, out);
     std::string requests = server.Output();
     EXPECT_EQ(std::string::npos, requests.find("/web/private/")) << "robots.txt closes the folder";

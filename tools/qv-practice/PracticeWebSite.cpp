@@ -20,11 +20,11 @@ const WebPage kWebPages[] = {
      "only</a></li><li><a href=\"missing.html\">Old page</a></li><li><a href=\"about.html#team\">Our "
      "team</a></li><li><a href=\"mailto:owner@practice.quorvantix.example\">Mail us</a></li><li><a "
      "href=\"http://elsewhere.example/\">A friend's site</a></li></ul><p><a href=\"images/logo.png\"><img "
-     "src=\"images/logo.png\" alt=\"Logo\"></a></p>"},
+     "src=\"images/logo.png\" alt=\"Logo\"></a></p><p><a href=\"news/\">News</a></p>"},
     {"/web/about.html", "Notes from the Team",
      "<h1 id=\"team\">Notes from the Team</h1>\n<p>Who we are.</p>\n<p><a\n   "
      "href=\"../web/products/gadgets.html\"\n"
-     "   >Our gadgets</a></p>"},
+     "   >Our gadgets</a></p>\n<p><a href=\"faq.html\">Questions</a></p>"},
     {"/web/products/", "Practice Web - Products",
      "<h1>Products</h1>\n<ul>\n<li><a href=\"widgets.html\">Widgets</a></li>\n<li><a "
      "href=\"gadgets.html\">Gadgets</a></li>\n<li><a href=\"./specs/sheet.html\">Data sheet</a></li>\n<li><a "
@@ -36,6 +36,8 @@ const WebPage kWebPages[] = {
     {"/web/products/specs/sheet.html", "Practice Web - Data Sheet",
      "<h1>Data sheet</h1>\n<p><a href=\"/web/\">Home</a></p>"},
     {"/web/contact.html", "Practice Web - Contact", "<h1>Contact</h1>\n<p>Write to us.</p>"},
+    {"/web/news/", "Practice Web - News", "<h1>News</h1>\n<p>We opened a second workshop.</p>"},
+    {"/web/faq.html", "Practice Web - Questions", "<h1>Questions</h1>\n<p>Ask us anything.</p>"},
     {"/web/news/archive.html", "Practice Web - News Archive",
      "<h1>News archive</h1>\n<p>Only the sitemap "
      "knows this page.</p>"},
