@@ -86,7 +86,8 @@ private:
     std::string siteUrl_, siteTitle_;
     std::vector<DeepElement> elements_;
     std::vector<ErrorLogEntry> errors_;
-    std::string notice_;  // what the bounds left out, for the progress text
+    std::string notice_;    // what the bounds left out, for the progress text
+    bool refused_ = false;  // the checks refused a page
 };
 
 bool DeepRun::Crawl(const std::string& url, CrawlJob& job) {
@@ -148,7 +149,11 @@ void DeepRun::SubmitPages(DeepRunSummary& summary) {
         ui_.PumpMessages();
         SetRunState(p_, "BUSY");
         int count = RunPreSubmissionChecks(p_);
-        if (count <= 0) break;
+        if (count <= 0) {
+            // Refused checks end the deep run without a review.
+            refused_ = true;
+            break;
+        }
         RunSummary run = RunSubmission(p_, threadWindow_, count);
         ++summary.pagesRun;
         summary.sites += run.total;
@@ -165,7 +170,7 @@ void DeepRun::SubmitPages(DeepRunSummary& summary) {
 }
 
 void DeepRun::OfferErrorReview() {
-    if (errors_.empty() || options_.unattended) return;
+    if (errors_.empty() || options_.unattended || refused_) return;
     if (!FindBrowser(BrowserKeyFor(st_.Global.Browser), st_.BrowserPath)) {
         ui_.MessageBox("Could Not Find " + st_.Global.Browser, kMainWindowCaption);
         return;

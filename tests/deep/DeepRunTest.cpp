@@ -182,6 +182,19 @@ TEST_F(DeepRunTest, UnattendedRunTakesEveryPageWithoutAWindow) {
     EXPECT_EQ("Could not create DEEP Progress Dialog", ui.messages.front().text);
 }
 
+TEST_F(DeepRunTest, ChecksThatRefuseAPageEndTheWholeRun) {
+    // Without a site title the start page has no title to submit under.
+    program.MainForm().SetText(ctl::Title, "");
+    DeepRunOptions options;
+    options.unattended = true;
+    DeepRunSummary summary = RunDeepSubmission(program, program.threadWindow, options);
+    EXPECT_EQ(0, summary.pagesRun);
+    EXPECT_EQ(std::string::npos, server.Log().find("deep-target"));
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_EQ(MessageIcon::Exclamation, ui.messages.back().icon);
+    EXPECT_EQ("NULL", program.state.RunProfile);
+}
+
 TEST_F(DeepRunTest, TraceLinesOfTitlesAndDiscardedLists) {
     program.state.FullLog = 1;
     program.state.DebugLog = 1;
