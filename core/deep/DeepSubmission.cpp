@@ -219,6 +219,10 @@ DeepRunSummary DeepRun::Run() {
     summary.pagesListed = static_cast<int>(elements_.size());
     st_.RunProfile = "DEEP";
     SubmitPages(summary);
+    // The profile is the user's: its URL and title come back once every page
+    // has had its turn.
+    form_.SetText(ctl::Url, siteUrl_);
+    form_.SetText(ctl::Title, siteTitle_);
     summary.submitted = summary.pagesRun > 0;
     OfferErrorReview();
     DiscardElements();

@@ -134,6 +134,8 @@ TEST_F(DeepRunTest, CrawlTitlesChecklistAndOneRunPerPage) {
     // A title too short to show is submitted as the site's title.
     EXPECT_EQ(2, CountOf(received, "title=Example+Shop")) << received;
     EXPECT_EQ(1, site.MostRequestsForOnePath()) << "no page is read twice";
+    EXPECT_EQ(site.Url(""), program.MainForm().Text(ctl::Url)) << "the profile's URL comes back";
+    EXPECT_EQ("Example Shop", program.MainForm().Text(ctl::Title));
     EXPECT_EQ("NULL", program.state.RunProfile);
     // The retrieval window is gone before the first page's run shows its window.
     ASSERT_FALSE(ui.openedWindows.empty());
