@@ -262,6 +262,7 @@ QWidget* MainWindowView::BuildContactPage() {
     keyGrid->addWidget(Make(ctl::IndexNowKeyLocationLabel), 1, 0);
     keyGrid->addWidget(Make(ctl::IndexNowKeyLocation), 1, 1);
     auto* keyButtons = new QHBoxLayout;
+    keyButtons->setSpacing(8);
     keyButtons->addStretch(1);
     keyButtons->addWidget(Make(ctl::IndexNowSaveKeyFile));
     keyButtons->addWidget(Make(ctl::IndexNowCheckKeyFile));
