@@ -23,9 +23,10 @@ void Finish(std::atomic<int32_t>& done, WakeSignal* wake) {
 
 // RFC 9309: a 4xx answer means no rules; a 5xx or no answer at all means
 // the site cannot be crawled for now.
-RobotsRules ReadRobots(PageFetcher& fetcher, const std::string& origin) {
+RobotsRules ReadRobots(PageFetcher& fetcher, const std::string& origin, bool& reachable) {
     FetchResult answer = fetcher.Fetch(origin + "/robots.txt");
-    if (!answer.ok || answer.status >= 500) return RobotsRules::DisallowAll();
+    reachable = answer.ok && answer.status < 500;
+    if (!reachable) return RobotsRules::DisallowAll();
     if (answer.status >= 200 && answer.status < 300) return RobotsRules::Parse(answer.body);
     return RobotsRules::AllowAll();
 }
@@ -46,7 +47,7 @@ private:
     bool Known(const std::string& url) const {
         return seen_.count(url) != 0 || (job_.Known && job_.Known->count(url) != 0);
     }
-    void AddSitemapPages(PageFetcher& fetcher, const RobotsRules& robots, const std::string& origin);
+    void AddSitemapPages(const RobotsRules& robots, const std::string& origin);
 
     CrawlJob& job_;
     std::unordered_set<std::string> seen_;
@@ -95,7 +96,7 @@ void Crawl::Consider(const std::string& url) {
     job_.Found.push_back(std::move(page));
 }
 
-void Crawl::AddSitemapPages(PageFetcher& fetcher, const RobotsRules& robots, const std::string& origin) {
+void Crawl::AddSitemapPages(const RobotsRules& robots, const std::string& origin) {
     std::vector<std::string> sitemaps;
     for (const std::string& s : robots.Sitemaps())
         if (std::optional<std::string> url = NormalizePageUrl(s)) sitemaps.push_back(*url);
@@ -131,7 +132,6 @@ void Crawl::AddSitemapPages(PageFetcher& fetcher, const RobotsRules& robots, con
         }
     }
     job_.Requests += sitemapFetcher.Requests();
-    (void)fetcher;
 }
 
 void Crawl::RunStart() {
@@ -147,9 +147,10 @@ void Crawl::RunStart() {
     robotsOptions.htmlOnly = false;
     robotsOptions.maxBytes = kMaxRobotsBytes;
     RobotsRules robots;
+    bool reachable = false;
     {
         PageFetcher robotsFetcher(robotsOptions);
-        robots = ReadRobots(robotsFetcher, PageOrigin(*start));
+        robots = ReadRobots(robotsFetcher, PageOrigin(*start), reachable);
         job_.Requests += robotsFetcher.Requests();
     }
     job_.Robots = &robots;
@@ -157,7 +158,13 @@ void Crawl::RunStart() {
     FoundPage first;
     first.Url = *start;
     std::vector<std::string> links;
-    if (robots.Allowed(PagePathAndQuery(*start))) ReadInto(fetcher, first, links);
+    if (!robots.Allowed(PagePathAndQuery(*start))) {
+        // A site that cannot say what it allows cannot be read now.
+        job_.Message = reachable ? "disallowed by robots.txt" : "ERROR OPENING";
+        job_.Robots = nullptr;
+        return;
+    }
+    ReadInto(fetcher, first, links);
     job_.Requests += fetcher.Requests();
     if (!first.Answered || first.HttpStatus >= 400 || !first.Html) {
         job_.Message = "ERROR OPENING";
@@ -212,7 +219,7 @@ void Crawl::RunStart() {
             job_.Found.push_back(std::move(child.Found[k]));
         }
     }
-    AddSitemapPages(fetcher, robots, PageOrigin(*start));
+    AddSitemapPages(robots, PageOrigin(*start));
     job_.Robots = nullptr;
 }
 

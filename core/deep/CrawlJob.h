@@ -44,7 +44,9 @@ struct CrawlJob {
     WakeSignal* Wake = nullptr;  // told when Done is set; may be null
 
     // Out.
-    std::string Message;  // empty, "%s: invalid url" or "ERROR OPENING"
+    // Empty, "%s: invalid url", "ERROR OPENING", or "disallowed by
+    // robots.txt" when the site's rules close the start page to us.
+    std::string Message;
     std::vector<FoundPage> Found;
     bool LimitReached = false;  // pages beyond MaxPages were left out
     int CutPages = 0;           // pages read only up to the bound

@@ -138,7 +138,19 @@ TEST_F(CrawlTest, RobotsAnswersDecideWhatMayBeRead) {
         RunCrawl(job);
         EXPECT_EQ(c.crawled ? 2u : 0u, job.Found.size()) << c.robotsStatus;
         EXPECT_EQ(c.crawled ? 1 : 0, server.Requests("/")) << c.robotsStatus;
+        EXPECT_EQ(c.crawled ? "" : "ERROR OPENING", job.Message) << c.robotsStatus;
     }
+}
+
+TEST_F(CrawlTest, StartPageClosedByRobotsIsSaid) {
+    site.Set("/robots.txt", SitePage{200, "text/plain", "User-agent: quorvantix\nDisallow: /\n", ""});
+    site.Set("/", "<title>Home</title>");
+    CrawlJob job;
+    job.Url = U("/");
+    RunCrawl(job);
+    EXPECT_EQ("disallowed by robots.txt", job.Message);
+    EXPECT_TRUE(job.Found.empty());
+    EXPECT_EQ(0, site.Requests("/"));
 }
 
 TEST_F(CrawlTest, SitemapAtTheUsualPlaceWhenRobotsNamesNone) {
