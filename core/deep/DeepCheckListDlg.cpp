@@ -47,6 +47,9 @@ void CDeepCheckListDlg::OnInitDialog() {
 }
 
 void CDeepCheckListDlg::OnCommand(int id) {
+    // While "Add" retrieves a title the window stays live, but a second
+    // command would run inside the first one.
+    if (retrieving_) return;
     switch (id) {
         case clc::RemoveSelected: OnRemoveSelected(); break;
         case clc::Add: OnAdd(); break;
@@ -66,6 +69,7 @@ void CDeepCheckListDlg::OnRemoveSelected() {
 
 std::string CDeepCheckListDlg::RetrieveTitleOf(const std::string& url) {
     GetForm().SetCaption("Getting Title for " + url);
+    retrieving_ = true;
     ui_.PumpMessages();
     WakeSignal wake;
     TitleJob job;
@@ -79,6 +83,7 @@ std::string CDeepCheckListDlg::RetrieveTitleOf(const std::string& url) {
         seen = wake.Generation();
     }
     job.Thread.Join();
+    retrieving_ = false;
     GetForm().SetCaption(caption_);
     if (job.Rc != 1 || job.HttpStatus >= 300) return {};
     if (!job.LastModified.empty()) lastModified_[url] = job.LastModified;

@@ -51,6 +51,7 @@ private:
     Ui& ui_;
     std::string caption_;
     std::map<std::string, std::string> lastModified_;
+    bool retrieving_ = false;
 };
 
 }  // namespace qv

@@ -155,6 +155,7 @@ void DeepRun::SubmitPages(DeepRunSummary& summary) {
             break;
         }
         RunSummary run = RunSubmission(p_, threadWindow_, count);
+        st_.SubmissionActive = 1;
         ++summary.pagesRun;
         summary.sites += run.total;
         summary.good += run.good;
@@ -241,8 +242,13 @@ std::string DeepStartUrl(const std::string& siteUrl) {
 
 DeepRunSummary RunDeepSubmission(Program& program, CThreadWindowDlg& threadWindow,
                                  const DeepRunOptions& options) {
+    // The program must not close under the crawl, the checklist or between
+    // two pages: the whole deep run counts as an active submission.
+    program.state.SubmissionActive = 1;
     DeepRun run(program, threadWindow, options);
-    return run.Run();
+    DeepRunSummary summary = run.Run();
+    program.state.SubmissionActive = 0;
+    return summary;
 }
 
 }  // namespace qv

@@ -146,11 +146,18 @@ TEST_F(DeepRunTest, CrawlTitlesChecklistAndOneRunPerPage) {
 }
 
 TEST_F(DeepRunTest, CancelledChecklistSubmitsNothing) {
-    ui.QueueDialog([](DialogModel&) { return IDCANCEL; });
+    // Closing the program is refused while the deep run is under way.
+    bool activeDuringChecklist = false;
+    ui.QueueDialog([&](DialogModel&) {
+        activeDuringChecklist = program.state.SubmissionActive != 0;
+        return IDCANCEL;
+    });
     DeepRunSummary summary = RunDeepSubmission(program, program.threadWindow);
     EXPECT_EQ(0, summary.pagesRun);
     EXPECT_EQ(std::string::npos, server.Log().find("deep-target"));
     EXPECT_EQ("NULL", program.state.RunProfile);
+    EXPECT_TRUE(activeDuringChecklist);
+    EXPECT_EQ(0, program.state.SubmissionActive);
 }
 
 TEST_F(DeepRunTest, StartPageThatCannotBeReadIsSaid) {
@@ -182,6 +189,27 @@ TEST_F(DeepRunTest, UnattendedRunTakesEveryPageWithoutAWindow) {
     EXPECT_EQ(5, CountOf(server.Log(), "POST /submit/deep-target"));
     ASSERT_FALSE(ui.messages.empty());
     EXPECT_EQ("Could not create DEEP Progress Dialog", ui.messages.front().text);
+}
+
+TEST_F(DeepRunTest, ChecklistIgnoresCommandsWhileAddRetrievesATitle) {
+    CDeepCheckListDlg checklist(ui);
+    checklist.ElementList = {{site.Url("/"), "Home", "", ""}};
+    checklist.OnInitDialog();
+    int pumped = 0;
+    std::string captionDuring;
+    ui.onPump = [&] {
+        ++pumped;
+        captionDuring = checklist.GetForm().Caption();
+        checklist.OnCommand(IDOK);
+    };
+    checklist.GetForm().SetText(checklist_ctl::NewUrl, site.Url("/added.html"));
+    checklist.OnCommand(checklist_ctl::Add);
+    ui.onPump = nullptr;
+    EXPECT_GT(pumped, 0);
+    EXPECT_EQ("Getting Title for " + site.Url("/added.html"), captionDuring);
+    EXPECT_FALSE(checklist.Ended());
+    EXPECT_EQ(2, checklist.Pages().Count());
+    EXPECT_EQ("Deep Submission CheckList Cataloged 1 links", checklist.GetForm().Caption());
 }
 
 TEST_F(DeepRunTest, ChecksThatRefuseAPageEndTheWholeRun) {
