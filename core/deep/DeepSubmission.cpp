@@ -167,6 +167,8 @@ void DeepRun::SubmitPages(DeepRunSummary& summary) {
         st_.ErrorsFound = 0;
         st_.ErrorLogPath = "NULL";
         ResetSelection(p_);
+        // "ABORT" stops the deep run, not only the page it was pressed on.
+        if (threadWindow_.GetForm().Checked(twc::Abort)) break;
     }
 }
 

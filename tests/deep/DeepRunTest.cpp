@@ -1,6 +1,7 @@
 // A whole deep run through the scripted Ui: the site crawled on loopback,
 // titles judged, the checklist trimmed and extended, and one run per page
 // against the practice targets.
+#include <algorithm>
 #include <filesystem>
 
 #include "../submit/EngineFixture.h"
@@ -210,6 +211,22 @@ TEST_F(DeepRunTest, ChecklistIgnoresCommandsWhileAddRetrievesATitle) {
     EXPECT_FALSE(checklist.Ended());
     EXPECT_EQ(2, checklist.Pages().Count());
     EXPECT_EQ("Deep Submission CheckList Cataloged 1 links", checklist.GetForm().Caption());
+}
+
+TEST_F(DeepRunTest, AbortEndsTheDeepRunAfterItsPage) {
+    // ABORT is pressed while the first page's run shows its window.
+    ui.onPump = [&] {
+        if (program.threadWindow.AbortPressed() || !program.state.SubmissionActive) return;
+        if (std::find(ui.openedWindows.begin(), ui.openedWindows.end(), "CThreadWindowDlg") !=
+            ui.openedWindows.end())
+            program.threadWindow.GetForm().SetChecked(twc::Abort, true);
+    };
+    DeepRunOptions options;
+    options.unattended = true;
+    DeepRunSummary summary = RunDeepSubmission(program, program.threadWindow, options);
+    ui.onPump = nullptr;
+    EXPECT_EQ(1, summary.pagesRun);
+    EXPECT_EQ(1, std::count(ui.openedWindows.begin(), ui.openedWindows.end(), "CThreadWindowDlg"));
 }
 
 TEST_F(DeepRunTest, ChecksThatRefuseAPageEndTheWholeRun) {
