@@ -127,6 +127,13 @@ void FormBinder::BindList(QListWidget* list, int id) {
         pushing_ = false;
         model_.OnSelectionChange(id);
     });
+    // The focus line is the one "Remove" and the like act on.
+    connect(list, &QListWidget::currentRowChanged, this, [this, id](int row) {
+        if (pushing_) return;
+        pushing_ = true;
+        model_.GetForm().List(id).SetFocus(row);
+        pushing_ = false;
+    });
     connect(list, &QListWidget::itemDoubleClicked, this, [this, id](QListWidgetItem*) {
         model_.OnDoubleClick(id);
         emit CommandHandled(id);

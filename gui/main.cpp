@@ -10,16 +10,9 @@
 #include "MainWindowView.h"
 #include "QtUi.h"
 #include "app/Application.h"
+#include "app/CommandLine.h"
 #include "app/Startup.h"
 #include "platform/Paths.h"
-
-namespace {
-bool HasProfileArgument(int argc, char* argv[]) {
-    for (int i = 1; i < argc; ++i)
-        if (std::string(argv[i]).find("/PROFILE=") != std::string::npos) return true;
-    return false;
-}
-}  // namespace
 
 int main(int argc, char* argv[]) {
     // Without a display (a server, a scheduled job) the windows are drawn
@@ -33,7 +26,8 @@ int main(int argc, char* argv[]) {
     std::setlocale(LC_TIME, "C");
     std::signal(SIGPIPE, SIG_IGN);
 
-    const bool unattended = HasProfileArgument(argc, argv);
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    const bool unattended = qv::IsUnattendedCommandLine(arguments);
     qv::gui::QtUi ui;
     ui.SetUnattended(unattended);
     if (curl_global_init(CURL_GLOBAL_ALL) != CURLE_OK) {
@@ -49,7 +43,7 @@ int main(int argc, char* argv[]) {
 
         qv::StartupOptions options;
         options.programDir = qv::CurrentDirectory();
-        for (int i = 1; i < argc; ++i) options.arguments.emplace_back(argv[i]);
+        options.arguments = arguments;
 
         qv::gui::MainWindowView view(program->mainWindow);
         ui.SetOwner(&view);

@@ -18,4 +18,17 @@ std::optional<std::string> ApplyCommandLine(ProgramState& state, const std::vect
     return profile;
 }
 
+std::optional<std::string> BatchFileArgument(const std::vector<std::string>& arguments) {
+    std::optional<std::string> batch;
+    for (const std::string& a : arguments)
+        if (a.find("/BATCH=") != std::string::npos) batch = a.substr(a.find('=') + 1);
+    return batch;
+}
+
+bool IsUnattendedCommandLine(const std::vector<std::string>& arguments) {
+    for (const std::string& a : arguments)
+        if (a.find("/PROFILE=") != std::string::npos || a.find("/BATCH=") != std::string::npos) return true;
+    return false;
+}
+
 }  // namespace qv

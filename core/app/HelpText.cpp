@@ -189,15 +189,58 @@ browser's name.
 - **Deep Submission**: press the button down to submit the pages of your own
   site one by one instead of only its start page. You choose which kinds of
   page count (`.htm`, `.asp`, ...); *Build + GO!* then crawls the site from
-  the profile's URL, lets you check the list of pages found, and submits
-  each page with its own title.
-- **Batch Submission**: put several saved profiles into a list (which can be
-  saved as a batch file, `*.spb`) and submit them one after another without
-  questions. A batch log records every profile, and at the end the error
-  logs of all runs can be reviewed in one list.
+  the profile's URL (minding the site's `robots.txt` and sitemap), lets you
+  check the list of pages found, and submits each page with its own title.
+  In the list, *Remove Selected* drops the selected lines; *Add* lists a page
+  you name (leave the title empty to have it fetched). *ABORT* in the
+  submission window ends the whole deep submission after that page.
+- **Batch Submission**: put several saved profiles into a list and submit
+  them one after another without questions (see below).
 - **Optimize**: writes five numbered copies of one HTML page beside it
-  (`index01.htm` to `index05.htm`) for you to upload. Some search engines
-  treat such mirror pages as spam: the program warns you first.
+  (`index01.htm` to `index05.htm`) for you to upload (see below). Some
+  search engines treat such mirror pages as spam: the program warns you
+  first.
+
+## Batch submission
+
+*Batch Submission* opens the *Batch Processing* window. *Add Profile to
+List* adds a saved profile (`*.qv2`); the list shows each file name once, in
+alphabetical order. Two profiles of the same name from different folders,
+or one profile added twice, share a line and are both submitted, in the
+order you added them. Names are compared exactly: `Shop.qv2` and
+`shop.qv2` are two lines. *Remove From List* takes away the line with the
+focus and every profile behind it.
+
+The button at the bottom right says *Show Errors After Batch*: when the
+batch is over, the error logs of the profiles that had failures are listed
+for you to view. Press it to make it read *DO NOT Show Errors After Batch*;
+the error logs then simply stay in `ERRORS`.
+
+*Save Batch Session* keeps the list and that choice in a batch file
+(`*.spb`); *Load Batch Session* replaces the list with a saved one. A file
+whose first line is neither `NOERROR` nor `ERROR` is not a batch file: the
+program says so, naming the file, and the list stays as it was.
+
+*Go* submits the profiles in the order of the list; *Cancel* submits
+nothing. Each profile is loaded into the main window and submitted as
+*Build + GO!* would, without questions; a profile that cannot be loaded is
+reported and passed over. A profile saved with *Deep Submission* pressed
+down runs a deep submission with its own checklist and error review.
+Everything is recorded in a batch log, `LOGS/BatchLog-MMDDHHMM.HTM` (month,
+day, hour and minute of the start): for each profile its path, URL and
+links to its submission and error logs, and at the end the total time.
+Batches started within the same minute share one batch log, one page after
+the other.
+
+## Page mirrors
+
+Press *Optimize* down. After the warning, *Yes* lets you choose an HTML
+page; five copies are written beside it, numbered before the last dot of
+the file name (`index.htm` gives `index01.htm` to `index05.htm`; a name
+without a dot gets the number at its end, `index01`). A copy that exists
+already is never replaced, so running it twice writes nothing new. Each
+line of the copies ends with CR LF. *No* lets the button up again; after a
+run it stays down, and the next click only lets it up.
 
 ## Practising on your own machine: `qv-practice`
 
@@ -229,6 +272,7 @@ Options are written exactly as shown, in capitals; several may be given.
 | `/HTML` | the targets' answers in `LOGS/HTMLDUMP.WRI` |
 | `/WILDFIRE` | `/SITELOG` and `/HTML` together |
 | `/PROFILE=<file>` | the unattended run (below) |
+| `/BATCH=<file>` | the unattended batch (below) |
 
 ## The unattended run
 
@@ -244,6 +288,21 @@ with 0 when a run took place and with 1 when the profile could not be loaded
 or the checks refused it. The logs, report and failure profile are written
 as for any run, so the run can be scheduled (for example with `cron`) and
 checked afterwards.
+
+## The unattended batch
+
+    quorvantix /BATCH=/home/me/sites/weekly.spb
+
+loads the batch file and submits its profiles one after another, in the
+order the batch window would, in the same way as the unattended run: no
+display needed, messages on standard error with their default answers, and
+no error review at the end. A profile that cannot be loaded is named on
+standard error and the batch goes on. The program prints one line per
+profile (its path and the sites, good and failed, or why it was not
+submitted) and one for the batch: `P profiles, N sites, G good, F failed;
+batch log PATH`. It exits with 0 when the batch ran and with 1 when the
+batch file could not be read or is not a batch file. Given together with
+`/PROFILE=`, the batch is what runs.
 )GUIDE";
 
 }  // namespace

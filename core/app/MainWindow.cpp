@@ -8,9 +8,11 @@
 #include "app/HelpText.h"
 #include "app/PersonalSettings.h"
 #include "app/Startup.h"
+#include "batch/BatchRun.h"
 #include "deep/DeepSubmission.h"
 #include "deep/PageTypesDlg.h"
 #include "kwcheck/KeywordCheck.h"
+#include "optimize/OptimizePage.h"
 #include "sitedb/SiteSelection.h"
 #include "submit/IndexNowKey.h"
 #include "submit/ProfileFile.h"
@@ -71,11 +73,11 @@ void CMainWindowDlg::OnCommand(int id) {
             busy_ = false;
             break;
         case ctl::LoadProfile: LoadProfile(program_); break;
-        // Tools of a later version: say so rather than do nothing.
-        case ctl::Optimize:
+        case ctl::Optimize: OptimizePage(program_); break;
         case ctl::BatchSubmission:
-            program_.ui.MessageBox(GetForm().Text(id) + " is not available in this version yet.",
-                                   kMainWindowCaption, MessageIcon::Information);
+            busy_ = true;
+            OnBatchSubmission(program_, program_.threadWindow, MakeBatchOptions(false));
+            busy_ = false;
             break;
         case ctl::DeepSubmission: OnDeepSubmissionToggle(); break;
         case ctl::Configure: RunConfigureDialog(program_); break;

@@ -1,8 +1,10 @@
 #pragma once
 // The main window's initialization, in its fixed order, the unattended
-// profile run and the exit routine.
+// profile and batch runs and the exit routine.
 #include <string>
 #include <vector>
+
+#include "batch/BatchRun.h"
 
 namespace qv {
 
@@ -28,6 +30,16 @@ StartupResult InitializeMainWindow(Application& program, const StartupOptions& o
 // summary line on `summaryOut`. 0 when a run took place, 1 when the profile
 // could not be loaded or the checks refused it.
 int RunUnattendedProfile(Application& program, const std::string& profilePath, std::string& summary);
+
+// "/BATCH=": loads the batch file and runs its profiles without questions and
+// without the error review; one summary line per profile and one for the
+// batch go to `summary`. 0 when the batch ran, 1 when the batch file could not
+// be read.
+int RunUnattendedBatch(Application& program, const std::string& batchFile, std::vector<std::string>& summary);
+
+// How this program runs a batch: the deep run for profiles that ask for it,
+// without questions when nobody is there.
+BatchOptions MakeBatchOptions(bool unattended);
 
 // The "Exit" button and the window's close command; true when the main
 // window may end.

@@ -160,6 +160,7 @@ void DeepRun::SubmitPages(DeepRunSummary& summary) {
         summary.sites += run.total;
         summary.good += run.good;
         summary.failed += run.failed;
+        summary.submitLog = run.submitLog;
         if (st_.ErrorsFound) {
             errors_.push_back({st_.ErrorLogPath, p_.clock.Now()});
             summary.errorLogs.push_back(st_.ErrorLogPath);
@@ -220,6 +221,8 @@ DeepRunSummary DeepRun::Run() {
         return summary;
     }
     summary.pagesListed = static_cast<int>(elements_.size());
+    // A batch keeps its profile's path here; it comes back at the end.
+    const std::string previousRunProfile = st_.RunProfile;
     st_.RunProfile = "DEEP";
     SubmitPages(summary);
     // The profile is the user's: its URL and title come back once every page
@@ -229,7 +232,7 @@ DeepRunSummary DeepRun::Run() {
     summary.submitted = summary.pagesRun > 0;
     OfferErrorReview();
     DiscardElements();
-    st_.RunProfile = "NULL";
+    st_.RunProfile = previousRunProfile;
     return summary;
 }
 

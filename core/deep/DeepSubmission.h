@@ -29,6 +29,7 @@ struct DeepRunSummary {
     int pagesListed = 0;     // lines of the checklist after OK
     int pagesRun = 0;        // pages whose run took place
     int sites = 0, good = 0, failed = 0;
+    std::string submitLog;  // the last page's submission log
     std::vector<std::string> errorLogs;
 };
 

@@ -26,8 +26,9 @@ bool Set(const std::string& brandingLine) {
 
 void WriteBatchRunRows(const ProgramState& state, const std::string& urlText, Clock& clock) {
     if (!IsBatchMode(state)) return;
-    AppendToFile(state.BatchLogPath, "<TR><TD><B>" + state.RunProfile + "</B><BR>\n", clock);
-    AppendToFile(state.BatchLogPath, "<TR><TD><I>" + urlText + "</I><BR>\n", clock);
+    // The batch log shows paths and URLs as text, whatever characters they hold.
+    AppendToFile(state.BatchLogPath, "<TR><TD><B>" + HtmlEscape(state.RunProfile) + "</B><BR>\n", clock);
+    AppendToFile(state.BatchLogPath, "<TR><TD><I>" + HtmlEscape(urlText) + "</I><BR>\n", clock);
 }
 
 void WriteLogHeaders(const ProgramState& state, const RunLogs& logs, Clock& clock) {
@@ -52,7 +53,7 @@ void WriteLogHeaders(const ProgramState& state, const RunLogs& logs, Clock& cloc
     AppendToFile(logs.SubmitLog, "<TITLE>Submission Log Of " + logs.BaseName + "</TITLE>\n", clock);
     if (batch) {
         AppendToFile(state.BatchLogPath, "<TR><TD>", clock);
-        AppendToFile(state.BatchLogPath, "Submission Log Of " + logs.BaseName + "<BR>\n", clock);
+        AppendToFile(state.BatchLogPath, "Submission Log Of " + HtmlEscape(logs.BaseName) + "<BR>\n", clock);
     }
     AppendToFile(logs.ErrorLog, "<TITLE>Submission Error Log Of " + logs.BaseName + "</TITLE>\n", clock);
 
@@ -79,9 +80,12 @@ void WriteLogHeaders(const ProgramState& state, const RunLogs& logs, Clock& cloc
     if (batch) {
         AppendToFile(state.BatchLogPath,
                      FormatPiece(kLogPieceBuffer, "<a href=\"file://%s \"> Submission Log</a><BR><BR>\n",
-                                 {logs.SubmitLog}),
+                                 {HtmlEscape(logs.SubmitLog)}),
                      clock);
-        AppendToFile(state.BatchLogPath, errorLink, clock);
+        AppendToFile(state.BatchLogPath,
+                     FormatPiece(kLogPieceBuffer, "<a href=\"file://%s \"> Verbose Error Log</a><BR><BR>\n",
+                                 {HtmlEscape(logs.ErrorLog)}),
+                     clock);
     }
 
     const std::string nowSubmitting =

@@ -137,6 +137,22 @@ std::string FormatPiece(std::size_t bufferBytes, std::string_view format,
     return out.size() > limit ? CutToBytes(out, limit) : out;
 }
 
+std::string HtmlEscape(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&#39;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
 std::string FormatSpan(int64_t seconds) {
     if (seconds < 0) seconds = 0;
     return FormatText("%02d:%02d:%02d", static_cast<int>((seconds / 3600) % 24),

@@ -29,6 +29,11 @@ std::string CutToBytes(std::string_view text, std::size_t maxBytes);
 std::string FormatPiece(std::size_t bufferBytes, std::string_view format,
                         std::initializer_list<std::string_view> values);
 
+// `text` with the five characters that carry meaning in HTML (& < > " ')
+// written as entities, so that a site name, profile value, error text, server
+// answer or URL shows as text in the page, also inside a quoted attribute.
+std::string HtmlEscape(std::string_view text);
+
 // A span of seconds as "%H:%M:%S", the hours counted within a day.
 std::string FormatSpan(int64_t seconds);
 

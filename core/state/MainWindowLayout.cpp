@@ -12,7 +12,7 @@ constexpr ControlInfo kControls[] = {
     {ctl::Exit, -1, K::Button, "Exit"},
     {ctl::Help, -1, K::Button, "&Help"},
     {ctl::DeepSubmission, -1, K::Toggle, "Deep Submission"},
-    {ctl::Optimize, -1, K::Button, "Optimize"},
+    {ctl::Optimize, -1, K::Toggle, "Optimize"},
     {ctl::BatchSubmission, -1, K::Button, "Batch Submission"},
     {ctl::ToolsFrame, -1, K::GroupFrame, "Tools"},
     {ctl::Configure, -1, K::Button, "Configure"},

@@ -90,6 +90,8 @@ struct ProgramState {
     std::string RunState;
     std::atomic<int32_t> SubmissionActive{0};
     std::string BatchLogPath;
+    // Cleared only for one batch whose run list starts with "NOERROR".
+    int32_t ShowBatchErrors = 1;
     int32_t ErrorsFound = 0;
     std::string ErrorLogPath = "NULL";
     std::string SupportMailAddress = kDefaultSupportMailAddress;

@@ -40,6 +40,12 @@ TEST(CommandLine, OptionsAddUpAndAreCaseSensitive) {
     ASSERT_TRUE(profile.has_value());
     EXPECT_EQ("/home/me/my profile.qv2", *profile);
     EXPECT_EQ(1, s.DebugLog);
+    EXPECT_FALSE(IsUnattendedCommandLine({"/LOG", "/batch=x.spb"}));
+    EXPECT_TRUE(IsUnattendedCommandLine({"/PROFILE=a.qv2"}));
+    const std::vector<std::string> batch{"/BATCH=first.spb", "/LOG", "/BATCH=/home/me/my batch.spb"};
+    EXPECT_TRUE(IsUnattendedCommandLine(batch));
+    EXPECT_EQ("/home/me/my batch.spb", BatchFileArgument(batch).value_or(""));
+    EXPECT_FALSE(BatchFileArgument({"/batch=x.spb"}).has_value()) << "case counts";
 }
 
 class StartupTest : public ::testing::Test {
@@ -122,16 +128,19 @@ TEST_F(StartupTest, ExitRoutineOutcomes) {
     EXPECT_NE(std::string::npos, debug.find("0001: Kept\r\n"));
 }
 
-TEST_F(StartupTest, ToolsOfALaterVersionSaySo) {
+TEST_F(StartupTest, ToolButtonsOpenTheirWindows) {
     Application program(ui, clock);
     InitializeMainWindow(program, {dir.path(), {}});
-    for (int id : {ctl::Optimize, ctl::BatchSubmission}) {
-        ui.messages.clear();
-        program.mainWindow.OnCommand(id);
-        ASSERT_EQ(1u, ui.messages.size());
-        EXPECT_EQ(program.MainForm().Text(id) + " is not available in this version yet.",
-                  ui.messages[0].text);
-    }
+    // Optimize is a toggle: pressed down it warns first; "No" sets it up again.
+    program.MainForm().SetChecked(ctl::Optimize, true);
+    program.mainWindow.OnCommand(ctl::Optimize);
+    // Batch Submission: the batch dialog, cancelled, leaves no run list.
+    program.mainWindow.OnCommand(ctl::BatchSubmission);
+    EXPECT_EQ((std::vector<std::string>{"COptimizeWarningDlg", "CBatchDlg"}), ui.modalKinds);
+    EXPECT_FALSE(program.MainForm().Checked(ctl::Optimize));
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_FALSE(FileExists(dir.File("BATCH.TMP")));
+    EXPECT_EQ("NULL", program.state.RunProfile);
 }
 
 }  // namespace

@@ -3,9 +3,12 @@
 // against the practice targets.
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include "../submit/EngineFixture.h"
 #include "SiteServer.h"
+#include "app/Startup.h"
+#include "batch/BatchRun.h"
 #include "deep/DeepCheckListDlg.h"
 #include "deep/DeepRetrievalDlg.h"
 #include "deep/DeepSubmission.h"
@@ -227,6 +230,27 @@ TEST_F(DeepRunTest, AbortEndsTheDeepRunAfterItsPage) {
     ui.onPump = nullptr;
     EXPECT_EQ(1, summary.pagesRun);
     EXPECT_EQ(1, std::count(ui.openedWindows.begin(), ui.openedWindows.end(), "CThreadWindowDlg"));
+}
+
+TEST_F(DeepRunTest, DeepProfileInAnUnattendedBatch) {
+    std::string p = "[Quorvantix Release Profile Storage]\r\n" + site.Url("/") + "\r\nExample Shop\r\n";
+    p += "Hand-made widgets\r\nSmith\r\nAnn\r\nann@example-shop.com\r\nSmith & Sons\r\n1 Main St\r\n\r\n";
+    p += "Springfield\r\nIL\r\n62701\r\n\r\n555-0100\r\n\r\nwidgets\r\n";
+    for (int i = 2; i <= 16; ++i) p += "\r\n";
+    p += "SAFE\r\nSMART\r\nDEEP::HTM* \r\nSE Practice Deep\r\nDATAEND\r\n";
+    const std::string profile = dir.File("deep.qv2");
+    std::ofstream(profile, std::ios::binary) << p;
+    const std::string runList = dir.File("BATCH.TMP");
+    std::ofstream(runList, std::ios::binary) << "ERROR\r\n" + profile + "\r\nDATAEND\r\n";
+
+    BatchOptions options = MakeBatchOptions(true);
+    options.offerErrorReview = false;
+    BatchResult result = RunBatchList(program, program.threadWindow, runList, options);
+    ASSERT_EQ(1u, result.Profiles.size());
+    EXPECT_TRUE(result.Profiles[0].Submitted);
+    EXPECT_EQ(5, result.Profiles[0].Run.total) << "one site for each of five pages";
+    EXPECT_EQ(5, CountOf(server.Log(), "POST /submit/deep-target"));
+    EXPECT_TRUE(ui.modalKinds.empty()) << "nobody is asked";
 }
 
 TEST_F(DeepRunTest, ChecksThatRefuseAPageEndTheWholeRun) {

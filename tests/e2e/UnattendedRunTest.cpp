@@ -68,8 +68,8 @@ protected:
     }
 
     void WriteProfile(const std::string& path, const std::vector<std::string>& siteLines,
-                      bool complete = true) {
-        std::string p = "[Quorvantix Release Profile Storage]\r\nhttp://www.example-shop.com/\r\n";
+                      bool complete = true, const std::string& url = "http://www.example-shop.com/") {
+        std::string p = "[Quorvantix Release Profile Storage]\r\n" + url + "\r\n";
         p += complete ? "Example Shop\r\n" : "\r\n";
         p += "Hand-made widgets\r\nSmith\r\nAnn\r\nann@example-shop.com\r\nSmith & Sons\r\n1 Main St\r\n\r\n";
         p += "Springfield\r\nIL\r\n62701\r\n\r\n555-0100\r\n\r\n";
@@ -82,12 +82,17 @@ protected:
     }
 
     int RunProgram(const std::string& profile, std::string& output) {
+        return RunWithArgument("/PROFILE=" + profile, output);
+    }
+
+    // The program with one argument (a test's own path without quotes in it).
+    int RunWithArgument(const std::string& argument, std::string& output) {
         // The shipped database also lists public IndexNow endpoints: should a
         // test ever pick one, it meets a dead proxy on this machine instead.
         std::string command =
             "cd '" + work.path() + "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " +
             "http_proxy=http://127.0.0.1:9 https_proxy=http://127.0.0.1:9 " +
-            "no_proxy=127.0.0.1,localhost " + QV_BINARY_DIR "/quorvantix '/PROFILE=" + profile + "' 2>&1";
+            "no_proxy=127.0.0.1,localhost " + QV_BINARY_DIR "/quorvantix '" + argument + "' 2>&1";
         return RunCommand(command, output);
     }
 
@@ -138,6 +143,77 @@ TEST_F(UnattendedRunTest, RefusedOrMissingProfilesEndWithoutARun) {
     EXPECT_EQ(1, RunProgram(gone, output));
     EXPECT_NE(std::string::npos, output.find("SITES: No Sites Selected for Submit")) << output;
     EXPECT_TRUE(FilesIn(work.File("LOGS"), ".HTM").empty());
+}
+
+TEST_F(UnattendedRunTest, BatchRunsItsProfilesAndPassesOverAMissingOne) {
+    const std::string shop = work.File("shop.qv2");
+    const std::string club = work.File("club.qv2");
+    const std::string missing = work.File("missing.qv2");
+    WriteProfile(shop, {"Practice Search Alpha", "Practice Search Beta"}, true,
+                 "http://www.example-shop.com/");
+    WriteProfile(club, {"Practice Search Alpha", "Practice Missing Directory"}, true,
+                 "http://club.example.org/");
+    const std::string batch = work.File("weekly.spb");
+    std::ofstream(batch, std::ios::binary) << "ERROR\r\n" + shop + "\r\nshop.qv2\r\n" + missing +
+                                                  "\r\nmissing.qv2\r\n" + club +
+                                                  "\r\nclub.qv2\r\nDATAEND\r\n";
+    std::string output;
+    EXPECT_EQ(0, RunWithArgument("/BATCH=" + batch, output)) << output;
+
+    // Profiles run in the order of their names: club, missing, shop.
+    const size_t clubLine = output.find(club + ": 2 sites, 1 good, 1 failed; submission log ");
+    const size_t missingLine = output.find(missing + ": not submitted, the profile could not be loaded.");
+    const size_t shopLine = output.find(shop + ": 2 sites, 2 good, 0 failed; submission log ");
+    ASSERT_NE(std::string::npos, clubLine) << output;
+    ASSERT_NE(std::string::npos, missingLine) << output;
+    ASSERT_NE(std::string::npos, shopLine) << output;
+    EXPECT_LT(clubLine, missingLine);
+    EXPECT_LT(missingLine, shopLine);
+    EXPECT_NE(std::string::npos, output.find(missing + " could not be opened.")) << "the loader names it";
+    const std::string total =
+        "3 profiles, 4 sites, 3 good, 1 failed; batch log " + work.File("LOGS/BatchLog-");
+    ASSERT_NE(std::string::npos, output.find(total)) << output;
+    const auto failureProfiles = FilesIn(work.File("ERRORS"), ".qv2");
+    ASSERT_EQ(1u, failureProfiles.size()) << "only the club had a failure";
+    EXPECT_NE(std::string::npos, failureProfiles[0].find("club.example.org-"));
+    EXPECT_FALSE(fs::exists(work.File("BATCH.TMP")));
+    EXPECT_EQ(std::string::npos, output.find("closed unattended")) << "no error review without a person";
+
+    std::string batchLog;
+    for (const std::string& f : FilesIn(work.File("LOGS"), ".HTM"))
+        if (fs::path(f).filename().string().rfind("BatchLog-", 0) == 0) batchLog = ReadFileOrEmpty(f);
+    ASSERT_FALSE(batchLog.empty());
+    EXPECT_EQ(0u, batchLog.find("<HTML>\n<BODY BGCOLOR=#C0C0C0 LINK=#FF0000 VLINK=#FF0000 ALINK=#FF0000>\n"));
+    const size_t clubRows =
+        batchLog.find("<TR><TD><B>" + club + "</B><BR>\n<TR><TD><I>http://club.example.org/");
+    const size_t shopRows = batchLog.find("<TR><TD><B>" + shop + "</B><BR>\n");
+    ASSERT_NE(std::string::npos, clubRows) << batchLog;
+    ASSERT_NE(std::string::npos, shopRows) << batchLog;
+    EXPECT_LT(clubRows, shopRows);
+    EXPECT_EQ(std::string::npos, batchLog.find(missing));
+    EXPECT_NE(std::string::npos, batchLog.find("</TABLE>\n<BR><B>BATCH: Submission Total Time: "));
+    EXPECT_EQ(batchLog.size() - 16, batchLog.find("</BODY>\n</HTML>\n"));
+    std::string received = server.Log();
+    EXPECT_NE(std::string::npos, received.find("club.example.org")) << received;
+}
+
+TEST_F(UnattendedRunTest, ABatchFileThatCannotBeReadEndsWithStatusOne) {
+    const std::string notBatch = work.File("notes.spb");
+    std::ofstream(notBatch, std::ios::binary) << "my profiles\r\nDATAEND\r\n";
+    struct Case {
+        std::string file;
+        std::string says;
+    } cases[] = {
+        {work.File("absent.spb"),
+         "No batch: the batch file " + work.File("absent.spb") + " could not be read."},
+        {notBatch, "No batch: The file " + notBatch + " is not a batch file"},
+    };
+    for (const auto& c : cases) {
+        std::string output;
+        EXPECT_EQ(1, RunWithArgument("/BATCH=" + c.file, output)) << output;
+        EXPECT_NE(std::string::npos, output.find(c.says)) << output;
+    }
+    EXPECT_TRUE(FilesIn(work.File("LOGS"), ".HTM").empty()) << "no batch log";
 }
 
 TEST_F(UnattendedRunTest, AProfileWithAKeySubmitsThroughIndexNow) {
