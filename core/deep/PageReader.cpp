@@ -72,7 +72,14 @@ void Walk(const GumboNode* root, PageContent& page) {
 std::string CleanTitle(std::string_view text) {
     std::string out;
     bool blank = false;
-    for (char c : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        // A no-break space ("&nbsp;", UTF-8 C2 A0) is a blank in a title too.
+        if (c == '\xC2' && i + 1 < text.size() && text[i + 1] == '\xA0') {
+            ++i;
+            blank = true;
+            continue;
+        }
         bool space = c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v' || c == '"';
         if (space) {
             blank = true;

@@ -53,6 +53,8 @@ TEST(PageReaderTest, TitleAsTheChecklistShowsIt) {
         {"<title>Tom &amp; Jerry&#39;s &lt;Shop&gt;</title>", true, "Tom & Jerry's <Shop>"},
         {"<title>\n  Spread\n\tover   lines \n</title>", true, "Spread over lines"},
         {"<title>The \"Best\" Shop</title>", true, "The Best Shop"},
+        {"<title>1.&nbsp;AUTHORS&#160;&nbsp; and more</title>", true, "1. AUTHORS and more"},
+        {"<title>Caf\xC3\xA9 &eacute;t\xC3\xA9</title>", true, "Caf\xC3\xA9 \xC3\xA9t\xC3\xA9"},
         {"<title></title>", true, ""},
         {"<html><body>no title here</body></html>", false, ""},
         {"<title>First</title><title>Second</title>", true, "First"},
