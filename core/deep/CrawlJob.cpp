@@ -11,7 +11,9 @@ namespace qv {
 
 namespace {
 
-constexpr std::size_t kJobStack = 100000;
+// The HTML parser recurses with the page's nesting; 100,000 bytes do not
+// carry a page nested a couple of thousand levels deep.
+constexpr std::size_t kJobStack = 8 * 1024 * 1024;
 constexpr std::size_t kMaxRobotsBytes = 512 * 1024;
 constexpr std::size_t kMaxSitemapBytes = 10 * 1024 * 1024;
 constexpr int kMaxSitemaps = 50;
@@ -65,6 +67,10 @@ void Crawl::ReadInto(PageFetcher& fetcher, FoundPage& page, std::vector<std::str
     if (answer.cut) ++job_.CutPages;
     if (!page.Html) return;
     PageContent content = ReadPage(answer.body);
+    if (content.cut && !page.Cut) {
+        page.Cut = true;
+        ++job_.CutPages;
+    }
     page.HasTitle = content.hasTitle;
     page.Title = content.title;
     // Links resolve against the base element, itself resolved against the

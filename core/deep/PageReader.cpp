@@ -3,6 +3,11 @@
 #include <gumbo.h>
 #include <strings.h>
 
+#include <algorithm>
+#include <cctype>
+#include <initializer_list>
+#include <string>
+
 namespace qv {
 
 namespace {
@@ -67,6 +72,49 @@ void Walk(const GumboNode* root, PageContent& page) {
     }
 }
 
+bool InSet(const std::string& name, std::initializer_list<const char*> names) {
+    for (const char* n : names)
+        if (name == n) return true;
+    return false;
+}
+
+// Where a page's elements nest deeper than `maxDepth`, or the page's end.
+// Void elements and those whose end tag may be left out do not count, nor
+// does what script, style, textarea and title hold.
+std::size_t NestingBound(std::string_view html, int maxDepth) {
+    int depth = 0;
+    for (std::size_t i = 0; i + 1 < html.size(); ++i) {
+        if (html[i] != '<') continue;
+        char next = html[i + 1];
+        if (next == '/') {
+            if (depth > 0) --depth;
+            continue;
+        }
+        if (!std::isalpha(static_cast<unsigned char>(next))) continue;
+        std::size_t end = i + 1;
+        std::string name;
+        while (end < html.size() && std::isalnum(static_cast<unsigned char>(html[end])))
+            name.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(html[end++]))));
+        if (InSet(name, {"script", "style", "textarea", "title"})) {
+            std::size_t close = html.find("</", end);
+            while (close != std::string_view::npos &&
+                   strncasecmp(html.data() + close + 2, name.c_str(),
+                               std::min(name.size(), html.size() - close - 2)) != 0)
+                close = html.find("</", close + 2);
+            if (close == std::string_view::npos) return html.size();
+            i = close;
+            continue;
+        }
+        if (InSet(name, {"area",  "base",  "br",       "col",      "embed", "hr",   "img",  "input",
+                         "link",  "meta",  "param",    "source",   "track", "wbr",  "p",    "li",
+                         "dt",    "dd",    "option",   "optgroup", "tr",    "td",   "th",   "thead",
+                         "tbody", "tfoot", "colgroup", "caption",  "html",  "head", "body", "frame"}))
+            continue;
+        if (++depth > maxDepth) return i;
+    }
+    return html.size();
+}
+
 }  // namespace
 
 std::string CleanTitle(std::string_view text) {
@@ -94,6 +142,13 @@ std::string CleanTitle(std::string_view text) {
 
 PageContent ReadPage(std::string_view html) {
     PageContent page;
+    // The parser's time and stack grow with the nesting: a page nested
+    // absurdly deep is read up to where it becomes so.
+    std::size_t bound = NestingBound(html, kMaxNesting);
+    if (bound < html.size()) {
+        page.cut = true;
+        html = html.substr(0, bound);
+    }
     GumboOutput* output = gumbo_parse_with_options(&kGumboDefaultOptions, html.data(), html.size());
     if (!output) return page;
     Walk(output->root, page);

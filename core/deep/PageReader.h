@@ -8,7 +8,11 @@
 
 namespace qv {
 
+// Elements nested deeper than this are not read (no real page comes near).
+inline constexpr int kMaxNesting = 2000;
+
 struct PageContent {
+    bool cut = false;                // the page nested too deep and was read only up to there
     std::vector<std::string> links;  // attribute values as written, in page order
     std::string base;                // href of the first base element, or empty
     bool hasTitle = false;

@@ -185,6 +185,29 @@ TEST_F(CrawlTest, BoundsCutWhatPassesThem) {
     EXPECT_EQ(nullptr, Find(job, U("/after-the-bound.html")));
 }
 
+TEST_F(CrawlTest, DeeplyNestedPageIsReadOnAJobThread) {
+    std::string nested;
+    for (int i = 0; i < 1900; ++i) nested += "<div><p>";
+    std::string tooDeep;
+    for (int i = 0; i < 300000; ++i) tooDeep += "<b>";
+    site.Set("/", "<title>Home</title><a href=\"/deep.html\">d</a><a href=\"/too-deep.html\">t</a>");
+    site.Set("/deep.html",
+             "<title>Deep</title><script>if (a<b) x();</script>" + nested + "<a href=\"/inside.html\">x</a>");
+    site.Set("/too-deep.html", "<title>Too Deep</title><a href=\"/before.html\">b</a>" + tooDeep +
+                                   "<a href=\"/after.html\">a</a>");
+    CrawlJob job;
+    job.Url = U("/");
+    RunCrawl(job);
+    std::vector<std::string> expected{U("/"), U("/deep.html"), U("/too-deep.html"), U("/inside.html"),
+                                      U("/before.html")};
+    EXPECT_EQ(expected, Urls(job));
+    EXPECT_EQ("Deep", Find(job, U("/deep.html"))->Title);
+    EXPECT_FALSE(Find(job, U("/deep.html"))->Cut);
+    EXPECT_EQ("Too Deep", Find(job, U("/too-deep.html"))->Title);
+    EXPECT_TRUE(Find(job, U("/too-deep.html"))->Cut);
+    EXPECT_EQ(1, job.CutPages);
+}
+
 TEST_F(CrawlTest, FailuresNameTheirCause) {
     CrawlJob invalid;
     invalid.Url = "htp:/nothing";
