@@ -2,8 +2,8 @@
 // answer after a fixed delay, and reports the wall time against the ideal
 // (sites / slots x delay) and the peak memory of the process.
 //
-//   engine_bench --base-url http://127.0.0.1:PORT/slow/ [--sites 1000]
-//                [--delay-ms 300] [--speed 256] [--dir DIR]
+//   engine_bench --base-url http[s]://127.0.0.1:PORT/slow/ [--sites 1000]
+//                [--delay-ms 300] [--speed 256] [--dir DIR] [--extra-ca PEM]
 //
 // Site i is a GET of BASE-URL + "bench" + i. The targets must be on
 // 127.0.0.1; run-engine-bench.sh starts qv-practice with --slow-ms for that.
@@ -21,6 +21,7 @@
 #include <string>
 
 #include "app/Application.h"
+#include "net/TlsTrust.h"
 #include "platform/Paths.h"
 #include "state/MainWindowLayout.h"
 #include "state/ProgramState.h"
@@ -51,12 +52,13 @@ struct Options {
     int delayMs = 300;
     int speed = 256;
     std::string dir;
+    std::string extraCa;
 };
 
 void Usage() {
     std::fprintf(stderr,
-                 "usage: engine_bench --base-url http://127.0.0.1:PORT/slow/ [--sites N] [--delay-ms MS] "
-                 "[--speed 28|128|256] [--dir DIR]\n");
+                 "usage: engine_bench --base-url http[s]://127.0.0.1:PORT/slow/ [--sites N] [--delay-ms MS] "
+                 "[--speed 28|128|256] [--dir DIR] [--extra-ca PEM]\n");
 }
 
 bool ParseInt(const char* text, int low, int high, int& out) {
@@ -83,12 +85,14 @@ bool ParseOptions(int argc, char** argv, Options& o) {
             ok = ParseInt(value, 1, 100000, o.speed);
         else if (name == "--dir")
             o.dir = value;
+        else if (name == "--extra-ca")
+            o.extraCa = value;
         else
             ok = false;
         if (!ok) return false;
     }
     // Loopback only: a benchmark never sends a thousand requests elsewhere.
-    return o.baseUrl.rfind("http://127.0.0.1:", 0) == 0;
+    return o.baseUrl.rfind("http://127.0.0.1:", 0) == 0 || o.baseUrl.rfind("https://127.0.0.1:", 0) == 0;
 }
 
 }  // namespace
@@ -101,6 +105,7 @@ int main(int argc, char** argv) {
     }
     std::signal(SIGPIPE, SIG_IGN);
     curl_global_init(CURL_GLOBAL_ALL);
+    qv::SetExtraTrustedCertificates(options.extraCa);
 
     bool ownDir = options.dir.empty();
     if (!ownDir) {

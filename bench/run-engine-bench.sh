@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Engine benchmark: one submission run of 1,000 GET targets on a loopback
 # server that answers each request after 300 ms, 30 slots, against the ideal
-# (sites / 30 x 0.3 s) and against curl fetching the same URLs 30 at a time.
+# (sites / 30 x 0.3 s) and against curl fetching the same URLs 30 at a time;
+# then the same run over https (the practice server's TLS side), whose wall
+# time is compared with the http run of the same invocation.
 #
 #   bench/run-engine-bench.sh [--sites N] [--plain-curl]
 #
@@ -40,16 +42,20 @@ cleanup() {
 trap cleanup EXIT
 
 # The practice server answers /slow/* after --slow-ms, one thread per connection.
-"$BUILD/qv-practice" --http-port 0 --smtp-port 0 --slow-ms "$DELAY_MS" --log "$WORK/practice.log" \
+"$BUILD/qv-practice" --http-port 0 --smtp-port 0 --https-port 0 --tls-dir "$WORK/tls" \
+  --slow-ms "$DELAY_MS" --log "$WORK/practice.log" \
   >"$WORK/practice.out" 2>&1 &
 SERVER_PID=$!
 PORT=""
+CA=""
 for _ in $(seq 100); do
   PORT="$(head -n1 "$WORK/practice.out" 2>/dev/null | sed -n 's/^HTTP 127\.0\.0\.1:\([0-9]*\) .*/\1/p')"
-  [ -n "$PORT" ] && break
+  HTTPS_PORT="$(head -n1 "$WORK/practice.out" 2>/dev/null | sed -n 's/.* HTTPS 127\.0\.0\.1:\([0-9]*\).*/\1/p')"
+  CA="$(sed -n 's/^CA certificate: //p' "$WORK/practice.out" 2>/dev/null)"
+  [ -n "$PORT" ] && [ -n "$CA" ] && break
   sleep 0.1
 done
-[ -n "$PORT" ] || { echo "qv-practice did not start" >&2; cat "$WORK/practice.out" >&2; exit 1; }
+[ -n "$PORT" ] && [ -n "$CA" ] || { echo "qv-practice did not start" >&2; cat "$WORK/practice.out" >&2; exit 1; }
 BASE="http://127.0.0.1:$PORT/slow/"
 echo "server: $BASE (answers after $DELAY_MS ms)"
 
@@ -65,6 +71,19 @@ value() { sed -n "s/^$1=//p" "$WORK/engine.txt"; }
 ENGINE_S="$(value engine_wall_s)"
 IDEAL_S="$(value ideal_s)"
 RSS_MB="$(value peak_rss_mb)"
+
+# The same run over https against the practice authority, in this invocation.
+HTTPS_BASE="https://127.0.0.1:$HTTPS_PORT/slow/"
+echo "== engine over https: $SITES sites, ConnectionSpeed 256 ($HTTPS_BASE)"
+if ! "$BUILD/engine_bench" --base-url "$HTTPS_BASE" --sites "$SITES" --delay-ms "$DELAY_MS" --speed 256 \
+  --extra-ca "$CA" --dir "$WORK/engine-https" >"$WORK/engine-https.txt"; then
+  cat "$WORK/engine-https.txt"
+  echo "https engine run did not submit every site: no measurement" >&2
+  exit 1
+fi
+cat "$WORK/engine-https.txt"
+HTTPS_S="$(sed -n "s/^engine_wall_s=//p" "$WORK/engine-https.txt")"
+HTTPS_RSS_MB="$(sed -n "s/^peak_rss_mb=//p" "$WORK/engine-https.txt")"
 
 # The same URLs the engine requested.
 for ((i = 0; i < SITES; i++)); do
@@ -100,7 +119,8 @@ if [ "$PLAIN_CURL" = 1 ]; then
 fi
 
 echo "== summary"
-awk -v e="$ENGINE_S" -v i="$IDEAL_S" -v c="$CURL_S" -v m="$RSS_MB" -v p="${PLAIN_S:-}" 'BEGIN {
+awk -v e="$ENGINE_S" -v i="$IDEAL_S" -v c="$CURL_S" -v m="$RSS_MB" -v p="${PLAIN_S:-}" \
+  -v h="$HTTPS_S" -v hm="$HTTPS_RSS_MB" 'BEGIN {
   printf "engine wall time      %7.3f s\n", e
   printf "ideal                 %7.3f s\n", i
   printf "engine / ideal        %7.3f   (goal <= 1.10: %s)\n", e / i, (e / i <= 1.10 ? "met" : "MISSED")
@@ -108,4 +128,6 @@ awk -v e="$ENGINE_S" -v i="$IDEAL_S" -v c="$CURL_S" -v m="$RSS_MB" -v p="${PLAIN
   printf "engine / curl         %7.3f\n", e / c
   if (p != "") printf "plain curl wall time  %7.3f s   (engine / plain curl %.3f)\n", p, e / p
   printf "engine peak RSS       %7.1f MB  (goal < 64 MB: %s)\n", m, (m < 64 ? "met" : "MISSED")
+  printf "https wall time       %7.3f s   (https / http %.3f, goal <= 1.05: %s)\n", h, h / e, (h / e <= 1.05 ? "met" : "MISSED")
+  printf "https peak RSS        %7.1f MB  (goal < 64 MB: %s)\n", hm, (hm < 64 ? "met" : "MISSED")
 }'

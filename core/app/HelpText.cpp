@@ -116,7 +116,10 @@ keywords. When you press *Build + GO!* the program asks whether smart match
 may fall back to a site's first category (usually *Business*) when nothing
 fits. If you say no and nothing fits, a small window asks you to choose the
 category yourself, to leave that site out (*Remove Site*), or to stop the
-preparation (*Cancel Submission*).
+preparation (*Cancel Submission*); its *HELP!* button opens this section.
+A category you pick by hand, here, on the Categories page or stored in a
+profile you load, always stands: smart match and the first-category
+fallback decide only for the sites you left alone.
 
 Tick **ADULT** only when the site has adult content.
 
@@ -331,8 +334,9 @@ CHelpDlg& HelpWindow() {
 }
 }  // namespace
 
-void OpenHelpWindow(Ui& ui) {
+void OpenHelpWindow(Ui& ui, const std::string& section) {
     CHelpDlg& help = HelpWindow();
+    help.GetForm().SetText(help_ctl::Section, section);
     // A fresh view each time: an open one comes back to the front, a closed
     // one is shown again.
     ui.CloseModeless(help);

@@ -11,7 +11,8 @@ struct Program;
 class Ui;
 
 namespace help_ctl {
-constexpr int Guide = 1300;  // text: the guide in Markdown
+constexpr int Guide = 1300;    // text: the guide in Markdown
+constexpr int Section = 1301;  // text: the heading the window opens at; empty for the top
 constexpr int Close = IDCANCEL;
 }  // namespace help_ctl
 
@@ -27,8 +28,8 @@ public:
 };
 
 // Shows the help window of this process, bringing it back when it is open
-// already or was closed.
-void OpenHelpWindow(Ui& ui);
+// already or was closed; at the section of that heading when one is given.
+void OpenHelpWindow(Ui& ui, const std::string& section = std::string());
 void OpenHelpWindow(Program& program);
 void CloseHelpWindow(Ui& ui);
 

@@ -13,6 +13,7 @@
 #include "deep/PageTypesDlg.h"
 #include "kwcheck/KeywordCheck.h"
 #include "optimize/OptimizePage.h"
+#include "platform/Paths.h"
 #include "sitedb/SiteSelection.h"
 #include "submit/IndexNowKey.h"
 #include "submit/ProfileFile.h"
@@ -22,6 +23,8 @@
 namespace qv {
 
 bool LoadMessageCatalogue(Form& form, const std::string& path) {
+    // Only a regular file: a named pipe put in its place would hold up the start.
+    if (!FileExists(path)) return false;
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     std::string lines[kCatalogueLines];
@@ -57,14 +60,17 @@ void CMainWindowDlg::OnCommand(int id) {
             break;
         case ctl::BuildAndGo: {
             busy_ = true;
-            // With the toggle down the pages of the site are submitted one by one.
+            // With the toggle down the pages of the site are submitted one by
+            // one; the deep run offers its own review at its end.
             if (GetForm().Checked(ctl::DeepSubmission)) {
                 SetRunState(program_, "BUSY");
                 RunDeepSubmission(program_, program_.threadWindow);
-            } else {
-                BuildAndGo(program_, program_.threadWindow);
+                busy_ = false;
+                break;
             }
+            RunSummary run = BuildAndGo(program_, program_.threadWindow);
             busy_ = false;
+            if (run.ran) ShowRunEnd(program_, run);
             break;
         }
         case ctl::SaveProfile:

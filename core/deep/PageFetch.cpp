@@ -5,6 +5,8 @@
 
 #include <cctype>
 
+#include "net/TlsTrust.h"
+
 namespace qv {
 
 namespace {
@@ -77,7 +79,8 @@ bool FetchResult::IsHtml() const {
     return contentType == "text/html" || contentType == "application/xhtml+xml";
 }
 
-PageFetcher::PageFetcher(FetchOptions options) : options_(std::move(options)), handle_(curl_easy_init()) {}
+PageFetcher::PageFetcher(FetchOptions options)
+    : options_(std::move(options)), handle_(curl_easy_init()), anchors_(std::make_unique<TrustAnchors>()) {}
 
 PageFetcher::~PageFetcher() {
     if (handle_) curl_easy_cleanup(static_cast<CURL*>(handle_));
@@ -103,7 +106,11 @@ FetchResult PageFetcher::Fetch(const std::string& url) {
     curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, options_.timeoutMs);
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!options_.extraCaFile.empty()) {
+    // The program's trusted authorities (the system's and the user's extra
+    // file), unless this fetch names a file of its own.
+    if (options_.extraCaFile.empty()) {
+        anchors_->Apply(handle);
+    } else {
         // The extra file is trusted besides the system's certificate folder
         // (CAPATH keeps its default), not instead of it.
         curl_easy_setopt(handle, CURLOPT_CAINFO, options_.extraCaFile.c_str());

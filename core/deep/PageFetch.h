@@ -8,6 +8,8 @@
 
 namespace qv {
 
+class TrustAnchors;
+
 inline constexpr std::size_t kMaxPageBytes = 2 * 1024 * 1024;
 
 struct FetchOptions {
@@ -48,6 +50,8 @@ public:
 private:
     FetchOptions options_;
     void* handle_;
+    // Outlives every transfer of the handle, which points at its store.
+    std::unique_ptr<TrustAnchors> anchors_;
     int requests_ = 0;
 };
 

@@ -1,6 +1,9 @@
 #include "kwcheck/BrowserLookup.h"
 
+#include <cctype>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "platform/Process.h"
@@ -67,7 +70,51 @@ std::string BrowserKeyFor(const std::string& browser) {
 
 int FindBrowser(const std::string& key, std::string& browserPath) {
     browserPath = Lookup(key);
+    // A named browser that is not installed gives way to the desktop's
+    // default one rather than to no page at all.
+    if (browserPath.empty() && key == kFirefoxKey) browserPath = Lookup(kDefaultBrowserKey);
     return browserPath.empty() ? 0 : 1;
+}
+
+int FindFileManager(std::string& path) {
+    const char* chosen = std::getenv(kFileManagerVariable);
+    path = FindExecutable(chosen ? chosen : "xdg-open");
+    return path.empty() ? 0 : 1;
+}
+
+bool IsWebAddress(const std::string& text) {
+    auto begins = [&text](std::string_view scheme) {
+        if (text.size() < scheme.size()) return false;
+        for (std::size_t i = 0; i < scheme.size(); ++i)
+            if (std::tolower(static_cast<unsigned char>(text[i])) != scheme[i]) return false;
+        return true;
+    };
+    return begins("http://") || begins("https://");
+}
+
+std::string DocumentArgument(const std::string& path) {
+    if (path.empty()) return {};
+    std::error_code error;
+    std::filesystem::path whole = std::filesystem::absolute(path, error);
+    return error ? std::string() : whole.lexically_normal().string();
+}
+
+std::string PercentEncode(std::string_view text) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (unsigned char c : text) {
+        if (std::isalnum(c) && c < 128) {
+            out += static_cast<char>(c);
+        } else if (c == '-' || c == '.' || c == '_' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
 }
 
 }  // namespace qv

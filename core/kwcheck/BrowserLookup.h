@@ -5,6 +5,7 @@
 // firefox-esr on PATH). An environment variable replaces either lookup
 // outright, so that tests and unusual desktops can name the program.
 #include <string>
+#include <string_view>
 
 namespace qv {
 
@@ -20,7 +21,27 @@ inline constexpr const char* kFirefoxVariable = "QUORVANTIX_BROWSER_NETSCAPE";
 std::string BrowserKeyFor(const std::string& browser);
 
 // 1 and the executable's path in `browserPath` when the key's browser is
-// installed; otherwise 0 and `browserPath` emptied.
+// installed, or else (for Firefox) the default browser; otherwise 0 and
+// `browserPath` emptied.
 int FindBrowser(const std::string& key, std::string& browserPath);
+
+// The program that opens a folder in the desktop's file manager: the one
+// named by QUORVANTIX_FILE_MANAGER (tests), else xdg-open. 1 and its path
+// when installed; otherwise 0 and `path` emptied.
+inline constexpr const char* kFileManagerVariable = "QUORVANTIX_FILE_MANAGER";
+int FindFileManager(std::string& path);
+
+// Only http and https addresses are handed to the browser: another scheme
+// (file:, javascript:, a program's own) or a text that could be read as an
+// option is not.
+bool IsWebAddress(const std::string& text);
+
+// A local document as the browser's argument: its absolute path, which never
+// begins with "-". Empty when there is none.
+std::string DocumentArgument(const std::string& path);
+
+// Every byte but letters, digits and "-._~" as %XX, for a value put into the
+// query of an address.
+std::string PercentEncode(std::string_view text);
 
 }  // namespace qv

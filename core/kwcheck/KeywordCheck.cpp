@@ -15,10 +15,11 @@ bool OnKeywordCheck(Program& program, const std::string& browserDocument) {
     }
 
     // The browser gets one argument: the document, or the search address
-    // with the keyword exactly as typed (never through a shell).
+    // with the keyword percent-encoded (never through a shell).
     std::string target;
     if (!browserDocument.empty()) {
-        target = browserDocument;
+        target = DocumentArgument(browserDocument);
+        if (target.empty()) return false;
     } else {
         Form& form = program.MainForm();
         const std::string keyword = form.Text(ctl::KeywordCheckField);
@@ -33,10 +34,15 @@ bool OnKeywordCheck(Program& program, const std::string& browserDocument) {
         // Every record of that exact name is looked at: the last one wins.
         for (const auto& record : program.sites) {
             if (record->Name() != name) continue;
-            target = record->Fields[field::CheckUrl] + keyword;
+            target = record->Fields[field::CheckUrl] + PercentEncode(keyword);
             matched = true;
         }
         if (!matched) return false;
+        if (!IsWebAddress(target)) {
+            program.ui.MessageBox(kNotAWebAddressMessage + name, kMainWindowCaption,
+                                  MessageIcon::Exclamation);
+            return false;
+        }
     }
     return StartProcess(state.BrowserPath, {target}) > 0;
 }

@@ -1,5 +1,6 @@
 #include "logs/ErrorListDlg.h"
 
+#include "kwcheck/BrowserLookup.h"
 #include "platform/Process.h"
 
 namespace qv {
@@ -33,8 +34,10 @@ void CErrorListDlg::OnCommand(int id) {
     const ListBox& logs = GetForm().List(elc::Logs);
     const int selected = logs.CurrentSelection();
     if (selected < 0 || BrowserPath.empty()) return;
-    // The log is the browser's one argument: blanks in a path need no quoting.
-    StartProcess(BrowserPath, {logs.Text(selected)});
+    // The log is the browser's one argument: blanks in a path need no quoting,
+    // and as an absolute path it cannot be taken for an option.
+    const std::string document = DocumentArgument(logs.Text(selected));
+    if (!document.empty()) StartProcess(BrowserPath, {document});
 }
 
 }  // namespace qv

@@ -1,5 +1,7 @@
 #include "logs/LogNames.h"
 
+#include <cctype>
+
 #include "logs/LogText.h"
 #include "platform/Paths.h"
 #include "state/ProgramState.h"
@@ -10,10 +12,23 @@ namespace {
 std::string StampOf(TimePoint when) {
     return FormatLocalTime("%m%d%H%M", when);
 }
+
+// The length of a leading "scheme://" (or of a text that is a scheme and
+// its colon alone); 0 when the text does not begin with a scheme.
+std::size_t SchemeLength(const std::string& url) {
+    if (url.empty() || !std::isalpha(static_cast<unsigned char>(url[0]))) return 0;
+    std::size_t i = 1;
+    while (i < url.size() && (std::isalnum(static_cast<unsigned char>(url[i])) || url[i] == '+' ||
+                              url[i] == '-' || url[i] == '.'))
+        ++i;
+    if (i >= url.size() || url[i] != ':') return 0;
+    if (i + 1 == url.size()) return i + 1;
+    return url.compare(i + 1, 2, "//") == 0 ? i + 3 : 0;
+}
 }  // namespace
 
 std::string LogBaseName(const std::string& urlText) {
-    std::string base = urlText.size() > 7 ? urlText.substr(7) : std::string();
+    std::string base = urlText.substr(SchemeLength(urlText));
     for (char& c : base) {
         switch (c) {
             case '\\':

@@ -13,7 +13,7 @@ struct ProgramState;
 // Room for "-MMDDHHMM.HTM" (13 bytes) in a file name of at most 255 bytes.
 constexpr std::size_t kMaxLogBaseName = 242;
 
-// The URL field without its first seven characters ("http://"), every one of
+// The URL field without its scheme ("http://", "https://", any other), every one of
 // \ / : * ? " < > | replaced by "-". A name too long for the file system is
 // cut, so that the run's files can still be created.
 std::string LogBaseName(const std::string& urlText);

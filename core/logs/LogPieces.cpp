@@ -9,6 +9,10 @@
 
 namespace qv {
 
+const std::string kLogPageOpening =
+    "<HTML>\n<HEAD>" + std::string(kHtmlCharsetMeta) +
+    "</HEAD>\n<BODY BGCOLOR=#C0C0C0 LINK=#FF0000 VLINK=#FF0000 ALINK=#FF0000>\n";
+
 namespace {
 const char* const kDateFormat = "%A, %B %d, %Y";
 const char* const kTimeFormat = "%H:%M";
@@ -35,27 +39,31 @@ void WriteLogHeaders(const ProgramState& state, const RunLogs& logs, Clock& cloc
     const auto& b = state.Branding;
     const bool batch = IsBatchMode(state);
 
-    ToBoth(logs, "<HTML>\n<BODY BGCOLOR=#C0C0C0 LINK=#FF0000 VLINK=#FF0000 ALINK=#FF0000>\n", clock);
+    ToBoth(logs, kLogPageOpening, clock);
     if (Set(b[6])) {
         // A picture on the web is taken as is; a local one lies beside the program.
         std::string source = b[6].find("://") != std::string::npos ? b[6] : "..\\" + b[6];
-        ToBoth(logs, "<CENTER><IMG SRC=\"" + source + "\" alt=\"Vendor's Graphic\"></CENTER><BR>", clock);
+        ToBoth(logs, "<CENTER><IMG SRC=\"" + HtmlEscape(source) + "\" alt=\"Vendor's Graphic\"></CENTER><BR>",
+               clock);
     }
     if (Set(b[7])) {
-        std::string heading = "<CENTER><H3>" + b[2] + ": " + b[7];
-        if (Set(b[8])) heading += " " + b[8];
+        std::string heading = "<CENTER><H3>" + HtmlEscape(b[2]) + ": " + HtmlEscape(b[7]);
+        if (Set(b[8])) heading += " " + HtmlEscape(b[8]);
         ToBoth(logs, heading + "</H3></CENTER>", clock);
     }
     if (Set(b[9])) {
-        ToBoth(logs, "<CENTER>Mail Support At: <a href=\"mailto:" + b[9] + "\">" + b[9] + "</a></CENTER><BR>",
+        const std::string address = HtmlEscape(b[9]);
+        ToBoth(logs,
+               "<CENTER>Mail Support At: <a href=\"mailto:" + address + "\">" + address + "</a></CENTER><BR>",
                clock);
     }
-    AppendToFile(logs.SubmitLog, "<TITLE>Submission Log Of " + logs.BaseName + "</TITLE>\n", clock);
+    const std::string baseName = HtmlEscape(logs.BaseName);
+    AppendToFile(logs.SubmitLog, "<TITLE>Submission Log Of " + baseName + "</TITLE>\n", clock);
     if (batch) {
         AppendToFile(state.BatchLogPath, "<TR><TD>", clock);
-        AppendToFile(state.BatchLogPath, "Submission Log Of " + HtmlEscape(logs.BaseName) + "<BR>\n", clock);
+        AppendToFile(state.BatchLogPath, "Submission Log Of " + baseName + "<BR>\n", clock);
     }
-    AppendToFile(logs.ErrorLog, "<TITLE>Submission Error Log Of " + logs.BaseName + "</TITLE>\n", clock);
+    AppendToFile(logs.ErrorLog, "<TITLE>Submission Error Log Of " + baseName + "</TITLE>\n", clock);
 
     const std::string date = FormatLocalTime(kDateFormat, logs.RunStart);
     const std::string time = FormatLocalTime(kTimeFormat, logs.RunStart);
@@ -71,25 +79,23 @@ void WriteLogHeaders(const ProgramState& state, const RunLogs& logs, Clock& cloc
     AppendToFile(logs.ErrorLog,
                  FormatPiece(kLogPieceBuffer,
                              "Program Debugging Information:<BR>DIR: %s<BR>VER: %s<BR>DAT: %s<BR><BR>",
-                             {state.ProgramDir, state.ProgramVersion, state.ProgramDate}),
+                             {HtmlEscape(state.ProgramDir), state.ProgramVersion, state.ProgramDate}),
                  clock);
 
-    const std::string errorLink = FormatPiece(
-        kLogPieceBuffer, "<a href=\"file://%s \"> Verbose Error Log</a><BR><BR>\n", {logs.ErrorLog});
+    const std::string errorLink =
+        FormatPiece(kLogPieceBuffer, "<a href=\"file://%s \"> Verbose Error Log</a><BR><BR>\n",
+                    {HtmlEscape(logs.ErrorLog)});
     AppendToFile(logs.SubmitLog, errorLink, clock);
     if (batch) {
         AppendToFile(state.BatchLogPath,
                      FormatPiece(kLogPieceBuffer, "<a href=\"file://%s \"> Submission Log</a><BR><BR>\n",
                                  {HtmlEscape(logs.SubmitLog)}),
                      clock);
-        AppendToFile(state.BatchLogPath,
-                     FormatPiece(kLogPieceBuffer, "<a href=\"file://%s \"> Verbose Error Log</a><BR><BR>\n",
-                                 {HtmlEscape(logs.ErrorLog)}),
-                     clock);
+        AppendToFile(state.BatchLogPath, errorLink, clock);
     }
 
     const std::string nowSubmitting =
-        FormatPiece(kLogPieceBuffer, "<B>Now Submitting %s </B><BR>\n", {logs.UrlText});
+        FormatPiece(kLogPieceBuffer, "<B>Now Submitting %s </B><BR>\n", {HtmlEscape(logs.UrlText)});
     const std::string tableOpen = "<TABLE BORDER=ALL CELLSPACING=1 CELLPADDING=1>\n";
     AppendToFile(logs.SubmitLog, nowSubmitting, clock);
     AppendToFile(logs.SubmitLog, tableOpen, clock);
@@ -131,7 +137,8 @@ void WriteLogClosings(const ProgramState& state, const RunLogs& logs, double goo
 }
 
 void WriteErrorLogClosing(const RunLogs& logs, const std::string& failureProfilePath, Clock& clock) {
-    AppendToFile(logs.ErrorLog, "<BR><B><I>Wrote Failure Profile " + failureProfilePath + "</B></I><BR>\n",
+    AppendToFile(logs.ErrorLog,
+                 "<BR><B><I>Wrote Failure Profile " + HtmlEscape(failureProfilePath) + "</B></I><BR>\n",
                  clock);
     AppendToFile(logs.ErrorLog,
                  FormatText("<B>Error Log File closed on %s </B><BR>\n",

@@ -3,6 +3,7 @@
 // mode): the headers at the start of a run, the stop row after an abort, the
 // closings at the end, and the error log's closing after failures. The run
 // driver decides when each is written; every piece goes through AppendToFile.
+// Every text that comes from data (branding, paths, the URL) is HTML-escaped.
 #include <string>
 
 #include "logs/LogNames.h"
@@ -11,6 +12,10 @@ namespace qv {
 
 class Clock;
 struct ProgramState;
+
+// The first piece of both logs: the page's head declares UTF-8, so accented
+// profile values show as typed.
+extern const std::string kLogPageOpening;
 
 // Pieces that carry a path, the URL or the program directory are formatted
 // into buffers of this many bytes.

@@ -6,10 +6,10 @@
 namespace qv {
 
 std::string SuccessRow(const std::string& siteName, const SiteList& sites, CollectPhase phase) {
-    std::string row = "SUCCESSFUL:<TD>" + siteName;
+    std::string row = "SUCCESSFUL:<TD>" + HtmlEscape(siteName);
     for (const auto& record : sites) {
         if (record->Name() != siteName) continue;
-        if (record->Complex) row += "<TD>Category: <TD>" + record->PickedCategory;
+        if (record->Complex) row += "<TD>Category: <TD>" + HtmlEscape(record->PickedCategory);
         if (phase == CollectPhase::Final) break;
     }
     return row;
@@ -17,12 +17,14 @@ std::string SuccessRow(const std::string& siteName, const SiteList& sites, Colle
 
 std::string FailureRow(const std::string& siteName, const std::string& errorLogPath) {
     // The link is left open, as the log has always had it.
-    return "<FONT COLOR=#D00000><a href=\"" + errorLogPath + "#" + siteName + "\">FAILED:</FONT><TD>" +
-           siteName;
+    const std::string name = HtmlEscape(siteName);
+    return std::string(kFailureRowStart) + HtmlEscape(errorLogPath) + "#" + name + "\">FAILED:</FONT><TD>" +
+           name;
 }
 
 std::string ErrorLine(const std::string& siteName, const std::string& detail) {
-    return "<TR><TD><A NAME=\"" + siteName + "\">" + siteName + "<TD>" + detail + "</A>\n";
+    const std::string name = HtmlEscape(siteName);
+    return "<TR><TD><A NAME=\"" + name + "\">" + name + "<TD>" + HtmlEscape(detail) + "</A>\n";
 }
 
 std::string MailFailureText(const TransactionRecord& r) {

@@ -1,14 +1,23 @@
 #pragma once
 // The texts one collected site leaves in the logs: its result row in the
 // submission log and, when it failed, its error line with the detail text
-// that says what went wrong.
+// that says what went wrong. Names and texts from data are HTML-escaped.
 #include <string>
+#include <string_view>
 
 #include "state/TransactionRecord.h"
 
 namespace qv {
 
 class SiteList;
+
+// Every row a collected site leaves in the submission log begins with
+// kRowStart; a failed site's row goes on with kFailureRowStart, a site the
+// driver gave up on with kTerminatedRowStart. The report tells rows apart by
+// these beginnings only: site names and texts inside are escaped data.
+inline constexpr std::string_view kRowStart = "<TR><TD>";
+inline constexpr std::string_view kFailureRowStart = "<FONT COLOR=#D00000><a href=\"";
+inline constexpr std::string_view kTerminatedRowStart = "TERMINATED";
 
 // The detail text is formatted into a buffer of this many bytes.
 constexpr std::size_t kDetailTextBuffer = 1024;

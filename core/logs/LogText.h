@@ -2,7 +2,9 @@
 // Small text tools shared by the logs and the run's windows: printf-style
 // formatting and time texts that ignore the desktop's locale (the logs are
 // read back by the report and must read the same in every country), and
-// cutting a text to a byte limit without splitting a UTF-8 character.
+// cutting a text to a byte limit without splitting a UTF-8 character, and
+// HTML escaping for every text from data that goes into a page the program
+// writes.
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -33,6 +35,11 @@ std::string FormatPiece(std::size_t bufferBytes, std::string_view format,
 // written as entities, so that a site name, profile value, error text, server
 // answer or URL shows as text in the page, also inside a quoted attribute.
 std::string HtmlEscape(std::string_view text);
+
+// The line that tells the browser a page is UTF-8; it belongs in the page's
+// head, within its first kilobyte.
+inline constexpr std::string_view kHtmlCharsetMeta =
+    "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=utf-8\">";
 
 // A span of seconds as "%H:%M:%S", the hours counted within a day.
 std::string FormatSpan(int64_t seconds);

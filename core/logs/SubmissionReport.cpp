@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "logs/LogNames.h"
+#include "logs/LogRows.h"
 #include "logs/LogText.h"
 #include "platform/AppendToFile.h"
 #include "platform/Paths.h"
@@ -28,32 +29,39 @@ private:
 };
 
 void AppendProfileSummary(WorkFile& out, Form& form) {
+    auto text = [&form](int id) { return HtmlEscape(form.Text(id)); };
     out.Append("<HR><BR>");
-    out.Append("<CENTER><B>Submission Report Of:</B><BR><I>" + form.Text(ctl::Url) + "</I></CENTER><BR><BR>");
-    out.Append("<B>WebSite Title:</B>" + form.Text(ctl::Title) + "<BR>");
-    out.Append("<B>Company / Organization Name:</B>" + form.Text(ctl::Company) + "<BR>");
-    out.Append("<B>Contact Name:</B>" + form.Text(ctl::FirstName));
-    out.Append(" " + form.Text(ctl::LastName) + "<BR>");
-    out.Append("<B>Contact Email Address:</B>" + form.Text(ctl::EMail) + "<BR>");
-    out.Append("<B>Street Address:</B><BR>" + form.Text(ctl::Street1));
-    const std::string street2 = form.Text(ctl::Street2);
+    out.Append("<CENTER><B>Submission Report Of:</B><BR><I>" + text(ctl::Url) + "</I></CENTER><BR><BR>");
+    out.Append("<B>WebSite Title:</B>" + text(ctl::Title) + "<BR>");
+    out.Append("<B>Company / Organization Name:</B>" + text(ctl::Company) + "<BR>");
+    out.Append("<B>Contact Name:</B>" + text(ctl::FirstName));
+    out.Append(" " + text(ctl::LastName) + "<BR>");
+    out.Append("<B>Contact Email Address:</B>" + text(ctl::EMail) + "<BR>");
+    out.Append("<B>Street Address:</B><BR>" + text(ctl::Street1));
+    const std::string street2 = text(ctl::Street2);
     if (!street2.empty()) out.Append(street2 + "<BR>");
-    out.Append(form.Text(ctl::City) + ",");
-    out.Append(form.Text(ctl::State) + " ");
-    out.Append(form.Text(ctl::PostalCode) + "<BR><BR>");
+    out.Append(text(ctl::City) + ",");
+    out.Append(text(ctl::State) + " ");
+    out.Append(text(ctl::PostalCode) + "<BR><BR>");
     form.DropSoftBreaks(ctl::Description);
-    out.Append("<B>Web Site Description:</B><BR>" + form.Text(ctl::Description) + "<BR>");
+    out.Append("<B>Web Site Description:</B><BR>" + text(ctl::Description) + "<BR>");
     // Only the first three rows of the keyword grid take part.
     for (int i = 0; i < 12; ++i) {
-        const std::string keyword = form.Text(ctl::Keywords[static_cast<std::size_t>(i)]);
+        const std::string keyword = text(ctl::Keywords[static_cast<std::size_t>(i)]);
         if (keyword.empty()) continue;
         out.Append(i == 0 ? "<B>Keywords:</B><BR>" + keyword : " " + keyword);
     }
     out.Append("<BR><HR><BR>\r\n");
 }
 
-bool Contains(const std::string& line, const char* what) {
-    return line.find(what) != std::string::npos;
+// The log's own lines are told apart by how they begin: a site name such as
+// "FAILED Links" or "Table </TABLE> Engine" further on in a row changes nothing.
+bool Begins(const std::string& line, std::string_view start) {
+    return line.starts_with(start);
+}
+
+bool IsRowWith(const std::string& line, std::string_view marker) {
+    return Begins(line, kRowStart) && std::string_view(line).substr(kRowStart.size()).starts_with(marker);
 }
 }  // namespace
 
@@ -84,17 +92,18 @@ void WriteSubmissionReport(const std::string& logPath, const std::string& progra
     std::string line;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (Contains(line, "Submission Log File")) AppendProfileSummary(out, mainForm);
-        if (Contains(line, "<TABLE")) tableOpen = true;
-        if (Contains(line, "</TABLE>")) {
+        if (Begins(line, "<B>Submission Log File")) AppendProfileSummary(out, mainForm);
+        if (Begins(line, "<TABLE")) tableOpen = true;
+        // A log reported before has its counts in front of the closing tag.
+        if (line.ends_with("</TABLE>")) {
             appendCounts();
             tableOpen = false;
         }
-        if (tableOpen && Contains(line, "FAILED")) {
+        if (tableOpen && IsRowWith(line, kFailureRowStart)) {
             failedLines += line + "\r\n";
             ++failed;
             ++tableLines;
-        } else if (tableOpen && Contains(line, "TERMINATED")) {
+        } else if (tableOpen && IsRowWith(line, kTerminatedRowStart)) {
             terminatedLines += line + "\r\n";
             ++terminated;
             ++tableLines;

@@ -177,6 +177,10 @@ long ReceiveOnce(int socket, char* buffer, std::size_t size, int timeoutMs) {
     }
 }
 
+bool WaitUntilReadable(int socket, int timeoutMs) {
+    return WaitFor(socket, POLLIN, timeoutMs);
+}
+
 std::string LocalHostName(std::size_t maxLength) {
     char name[256] = {};
     if (::gethostname(name, sizeof name - 1) != 0 || name[0] == '\0') return "localhost";

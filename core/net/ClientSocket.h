@@ -17,6 +17,8 @@ constexpr int kConnectFailed = -3;
 struct SocketTimeouts {
     int connectMs = 30000;
     int replyMs = 60000;
+    // The whole mail exchange, from the connect to the goodbye.
+    int exchangeMs = 5 * 60 * 1000;
 };
 
 // Resolves `host` (a second time when it is reported as not found) and
@@ -37,6 +39,9 @@ bool SendAll(int socket, const std::string& data, int timeoutMs);
 // data. Returns the byte count (0: the peer closed), or -1 on an error or
 // time-out.
 long ReceiveOnce(int socket, char* buffer, std::size_t size, int timeoutMs);
+
+// Waits at most `timeoutMs` for data (or the peer's close) to read.
+bool WaitUntilReadable(int socket, int timeoutMs);
 
 // The local host name, at most `maxLength` bytes ("localhost" if unknown).
 std::string LocalHostName(std::size_t maxLength = 80);

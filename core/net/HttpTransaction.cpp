@@ -1,8 +1,10 @@
 #include "net/HttpTransaction.h"
 
 #include <curl/curl.h>
+#include <openssl/x509_vfy.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -25,6 +27,11 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
+// A redirect to a URL too long to follow.
+struct LocationTooLong {
+    std::size_t bytes;
+};
+
 // Raised inside the transaction only, and always caught at its end.
 class CTearException : public std::exception {
 public:
@@ -44,6 +51,11 @@ struct LibraryFailure {
 
 // Raw response headers kept for the redirect look-up; more is not kept.
 constexpr std::size_t kMaxRawHeaders = 64 * 1024;
+// A redirect to a longer URL is not followed.
+constexpr std::size_t kMaxLocationBytes = 8192;
+// A whole transaction, both requests and their connect attempts included,
+// ends after this many times its time-out T.
+constexpr int64_t kDeadlineFactor = 4;
 
 std::string Format(const char* format, auto... values) {
     char buffer[1024];
@@ -101,6 +113,9 @@ struct Request {
     std::string_view body;
     const std::vector<std::string>* headerLines = nullptr;
     int64_t timeoutMs = 0;
+    SteadyClock::time_point deadline = SteadyClock::time_point::max();  // of the whole transaction
+    int64_t deadlineMs = 0;                                             // its length, for the text
+    const std::atomic<int32_t>* stop = nullptr;
     int attempts = 1;
     int64_t backoffMs = 0;
     PageReader* reader = nullptr;        // nullptr: the body is never read
@@ -110,9 +125,11 @@ struct Request {
 struct ExchangeResult {
     CURLcode code = CURLE_OK;
     std::string errorText;
+    long verifyResult = 0;  // the certificate check's outcome (X509_V_OK is 0)
     bool answered = false;  // the final response's headers are complete
     long status = 0;
     std::string rawHeaders;
+    std::size_t locationBytes = 0;
     bool pageFull = false;
 };
 
@@ -126,10 +143,13 @@ struct ExchangeState {
     bool stoppedAfterHeaders = false;
     long status = 0;
     std::string rawHeaders;
+    std::size_t locationBytes = 0;  // a Location line too long to keep
     bool pageFull = false;
 
     void Touch() { lastActivity = SteadyClock::now(); }
 };
+
+bool EqualNoCase(std::string_view a, std::string_view b);
 
 int OnConnected(void* user, char*, char*, int, int) {
     auto* state = static_cast<ExchangeState*>(user);
@@ -144,7 +164,18 @@ std::size_t OnHeaderLine(char* data, std::size_t size, std::size_t count, void* 
     state->Touch();
     std::string_view line(data, length);
     if (line.starts_with("HTTP/")) state->rawHeaders.clear();  // an interim answer is not kept
-    if (state->rawHeaders.size() + length <= kMaxRawHeaders) state->rawHeaders.append(line);
+    if (state->rawHeaders.size() + length <= kMaxRawHeaders) {
+        state->rawHeaders.append(line);
+    } else {
+        std::size_t colon = line.find(':');
+        if (colon != std::string_view::npos && EqualNoCase(line.substr(0, colon), "Location")) {
+            std::string_view value = line.substr(colon + 1);
+            while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+            while (!value.empty() && (value.back() == '\n' || value.back() == '\r' || value.back() == ' '))
+                value.remove_suffix(1);
+            state->locationBytes = value.size();
+        }
+    }
     if (line == "\r\n" || line == "\n") {
         long status = 0;
         curl_easy_getinfo(state->handle, CURLINFO_RESPONSE_CODE, &status);
@@ -186,7 +217,10 @@ ExchangeResult DriveHandle(CURL* handle, ExchangeState& state, char* errorBuffer
         return result;
     }
     const int64_t timeoutMs = state.request->timeoutMs;
+    const Request& request = *state.request;
     bool timedOut = false;
+    bool pastDeadline = false;
+    bool stopped = false;
     bool failed = curl_multi_add_handle(multi, handle) != CURLM_OK;
     while (!failed) {
         int running = 0;
@@ -195,7 +229,20 @@ ExchangeResult DriveHandle(CURL* handle, ExchangeState& state, char* errorBuffer
             break;
         }
         if (running == 0) break;
-        int waitMs = 1000;
+        if (request.stop && request.stop->load()) {
+            stopped = true;
+            break;
+        }
+        SteadyClock::time_point now = SteadyClock::now();
+        if (now >= request.deadline) {
+            pastDeadline = true;
+            break;
+        }
+        // A stop request is looked at several times a second.
+        int waitMs = request.stop ? 200 : 1000;
+        waitMs = static_cast<int>(std::min<int64_t>(
+            waitMs,
+            std::chrono::duration_cast<std::chrono::milliseconds>(request.deadline - now).count() + 1));
         if (state.connected) {
             auto idle =
                 std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - state.lastActivity)
@@ -211,10 +258,20 @@ ExchangeResult DriveHandle(CURL* handle, ExchangeState& state, char* errorBuffer
             break;
         }
     }
-    if (timedOut) {
+    if (stopped) {
+        result.code = CURLE_ABORTED_BY_CALLBACK;
+        result.errorText = "The transaction was stopped";
+    } else if (pastDeadline) {
         result.code = CURLE_OPERATION_TIMEDOUT;
-        result.errorText = Format("Operation timed out after %lld milliseconds without data from the server",
-                                  static_cast<long long>(timeoutMs));
+        result.errorText = Format(
+            "The transaction took longer than %lld milliseconds in all (the server sent too "
+            "slowly or kept sending)",
+            static_cast<long long>(request.deadlineMs));
+    } else if (timedOut) {
+        result.code = CURLE_OPERATION_TIMEDOUT;
+        result.errorText =
+            Format("Operation timed out after %lld milliseconds waiting for the server's next line or data",
+                   static_cast<long long>(timeoutMs));
     } else if (failed) {
         result.code = CURLE_OUT_OF_MEMORY;
     } else {
@@ -229,11 +286,18 @@ ExchangeResult DriveHandle(CURL* handle, ExchangeState& state, char* errorBuffer
 
     if (result.code == CURLE_WRITE_ERROR && (state.stoppedAfterHeaders || state.pageFull))
         result.code = CURLE_OK;
+    if (result.code == CURLE_OUT_OF_MEMORY && state.connected && !state.answered) {
+        // The library refuses a header line past its limit this way.
+        result.code = CURLE_WEIRD_SERVER_REPLY;
+        result.errorText = Format("The server sent a header line longer than %d bytes", CURL_MAX_HTTP_HEADER);
+    }
     if (result.code != CURLE_OK && result.errorText.empty())
         result.errorText = errorBuffer[0] ? errorBuffer : curl_easy_strerror(result.code);
+    curl_easy_getinfo(handle, CURLINFO_SSL_VERIFYRESULT, &result.verifyResult);
     result.answered = state.answered;
     result.status = state.status;
     result.rawHeaders = std::move(state.rawHeaders);
+    result.locationBytes = state.locationBytes;
     result.pageFull = state.pageFull;
     if (result.code == CURLE_OK && !state.stoppedAfterHeaders && !state.pageFull && state.request->reader &&
         state.answered) {
@@ -271,7 +335,11 @@ ExchangeResult Exchange(CPageSession& session, const Request& request, Clock& cl
 
         curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
         curl_easy_setopt(handle, CURLOPT_PATH_AS_IS, 1L);
-        curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.timeoutMs));
+        int64_t untilDeadline =
+            std::chrono::duration_cast<std::chrono::milliseconds>(request.deadline - SteadyClock::now())
+                .count();
+        curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS,
+                         static_cast<long>(std::max<int64_t>(1, std::min(request.timeoutMs, untilDeadline))));
         curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorBuffer);
         curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
         curl_easy_setopt(handle, CURLOPT_PREREQFUNCTION, OnConnected);
@@ -292,7 +360,8 @@ ExchangeResult Exchange(CPageSession& session, const Request& request, Clock& cl
         bool connected = state.connected;
         session.CloseHandle(handle);
         if (result.code != CURLE_OK && !connected && IsConnectFailure(result.code) &&
-            attempt < request.attempts) {
+            attempt < request.attempts && SteadyClock::now() < request.deadline &&
+            !(request.stop && request.stop->load())) {
             clock.SleepMs(request.backoffMs);
             continue;
         }
@@ -367,23 +436,109 @@ std::string EncodeTarget(const std::string& object) {
 }
 
 std::string WireUrl(const CrackedUrl& url) {
-    return "http://" + url.host + ":" + std::to_string(url.port) + EncodeTarget(url.object);
+    return url.scheme + "://" + url.host + ":" + std::to_string(url.port) + EncodeTarget(url.object);
 }
 
-// The value of the "Location: " header line (case and the one blank count),
-// or false when there is none.
+bool IsWebScheme(const std::string& scheme) {
+    return scheme == "http" || scheme == "https";
+}
+
+// Whether a location begins with a scheme other than http and https
+// ("mailto:", "ftp:"), which no browser would resolve against the page.
+bool HasOtherScheme(std::string_view location) {
+    while (!location.empty() && (location.front() == ' ' || location.front() == '\t'))
+        location.remove_prefix(1);
+    std::size_t colon = location.find(':');
+    if (colon == std::string_view::npos || colon == 0 ||
+        !std::isalpha(static_cast<unsigned char>(location[0])))
+        return false;
+    std::string scheme;
+    for (char c : location.substr(0, colon)) {
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.') return false;
+        scheme.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    }
+    return !IsWebScheme(scheme);
+}
+
+// The value of the Location header (its name in any letter case, blanks
+// around the value dropped), or false when there is none.
 bool FindLocation(std::string_view headers, std::string& location) {
     while (!headers.empty()) {
         std::size_t end = headers.find('\n');
         std::string_view line = headers.substr(0, end);
         headers = end == std::string_view::npos ? std::string_view() : headers.substr(end + 1);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (line.starts_with("Location: ")) {
-            location = std::string(line.substr(10));
-            return true;
-        }
+        std::size_t colon = line.find(':');
+        if (colon == std::string_view::npos || !EqualNoCase(line.substr(0, colon), "Location")) continue;
+        std::string_view value = line.substr(colon + 1);
+        while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+        while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+        location = std::string(value);
+        return true;
     }
     return false;
+}
+
+bool IsTlsFailure(CURLcode code) {
+    switch (code) {
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CERTPROBLEM:
+        case CURLE_SSL_CIPHER:
+        case CURLE_SSL_ENGINE_NOTFOUND:
+        case CURLE_SSL_ENGINE_SETFAILED:
+        case CURLE_SSL_ENGINE_INITFAILED:
+        case CURLE_SSL_CACERT_BADFILE:
+        case CURLE_SSL_SHUTDOWN_FAILED:
+        case CURLE_SSL_CRL_BADFILE:
+        case CURLE_SSL_ISSUER_ERROR:
+        case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+        case CURLE_SSL_INVALIDCERTSTATUS:
+        case CURLE_SSL_CLIENTCERT: return true;
+        default: return false;
+    }
+}
+
+// A TLS failure by what the user can do about it: a certificate out of its
+// dates, one for another host, one from an unknown authority, or no secure
+// channel at all (a handshake or protocol failure).
+LibraryFailure TlsFailure(const ExchangeResult& answer, const std::string& host) {
+    const long verify = answer.verifyResult;
+    const std::string detail = answer.code == CURLE_PEER_FAILED_VERIFICATION && verify != X509_V_OK
+                                   ? X509_verify_cert_error_string(verify)
+                                   : answer.errorText;
+    if (answer.code == CURLE_PEER_FAILED_VERIFICATION) {
+        switch (verify) {
+            case X509_V_ERR_CERT_HAS_EXPIRED:
+            case X509_V_ERR_CERT_NOT_YET_VALID:
+            case X509_V_ERR_ERROR_IN_CERT_NOT_BEFORE_FIELD:
+            case X509_V_ERR_ERROR_IN_CERT_NOT_AFTER_FIELD:
+                return {kErrorCertificateDate,
+                        "The server's certificate has expired or is not yet valid (" + detail + ")"};
+            case X509_V_ERR_HOSTNAME_MISMATCH:
+            case X509_V_ERR_IP_ADDRESS_MISMATCH:
+                return {kErrorCertificateName, "The server's certificate does not name the host " + host};
+            default:
+                // The library checks the name itself after the chain, and
+                // says so in its text only.
+                if (verify == X509_V_OK || answer.errorText.find("target host name") != std::string::npos)
+                    return {kErrorCertificateName, "The server's certificate does not name the host " + host};
+                return {kErrorCertificateAuthority,
+                        "The server's certificate was issued by an authority that is not trusted (" + detail +
+                            ")"};
+        }
+    }
+    return {kErrorSecureChannel, "A secure channel to the server could not be set up (" + detail + ")"};
+}
+
+// The failure of an exchange that got no complete answer, always with a text.
+LibraryFailure Unanswered(const ExchangeResult& answer, const std::string& host) {
+    if (IsTlsFailure(answer.code)) return TlsFailure(answer, host);
+    CURLcode code = answer.code == CURLE_OK ? CURLE_GOT_NOTHING : answer.code;
+    std::string text = answer.errorText;
+    if (text.empty()) text = curl_easy_strerror(code);
+    if (answer.code == CURLE_OK) text = "The server closed the connection before its answer was complete";
+    return LibraryFailure{LibraryErrorNumber(code), text};
 }
 
 void Trace(const std::string& tracePath, const std::string& text, Clock& clock) {
@@ -391,14 +546,15 @@ void Trace(const std::string& tracePath, const std::string& text, Clock& clock) 
 }
 
 // The transaction proper; raises CTearException and LibraryFailure.
-void Transact(TransactionRecord& r, CPageSession& session, const std::string& tracePath, Clock& clock) {
+void Transact(TransactionRecord& r, CPageSession& session, const std::string& tracePath, Clock& clock,
+              const std::atomic<int32_t>* stop) {
     if (r.HTTP_TIMEOUT_SEC == 0 && r.HTTP_TIMEOUT_MSEC == 0) r.HTTP_TIMEOUT_SEC = kDefaultHttpTimeoutSec;
     int64_t timeoutMs = static_cast<int64_t>(r.HTTP_TIMEOUT_SEC) * 1000 + r.HTTP_TIMEOUT_MSEC;
     if (timeoutMs < 1) timeoutMs = 1;
     if (timeoutMs > INT32_MAX) timeoutMs = INT32_MAX;
 
     CrackedUrl url;
-    if (!CrackUrl(r.HTTP_URL.str(), url) || url.scheme != "http") throw CTearException(1);
+    if (!CrackUrl(r.HTTP_URL.str(), url) || !IsWebScheme(url.scheme)) throw CTearException(1);
     r.HTTP_HOST = url.host;
 
     bool post = r.HTTP_METHOD == "POST";
@@ -420,16 +576,19 @@ void Transact(TransactionRecord& r, CPageSession& session, const std::string& tr
     if (post) first.body = r.HTTP_POSTDATA.view();
     first.headerLines = &firstLines;
     first.timeoutMs = timeoutMs;
+    first.deadlineMs = timeoutMs * kDeadlineFactor;
+    first.deadline = SteadyClock::now() + std::chrono::milliseconds(first.deadlineMs);
+    first.stop = stop;
     first.attempts = kConnectRetries;
     first.backoffMs = timeoutMs / 3;
     if (r.HTTP_READPAGE) first.reader = &reader;
     first.wantBody = [](long status) { return status <= 304 && (status < 301 || status > 303); };
 
+    if (url.scheme == "https" && !session.TlsError().empty())
+        throw LibraryFailure{kErrorSecureChannel, "A secure channel to the server could not be set up (" +
+                                                      session.TlsError() + ")"};
     ExchangeResult answer = Exchange(session, first, clock);
-    if (!answer.answered) {
-        if (answer.code == CURLE_OK) answer.code = CURLE_GOT_NOTHING;
-        throw LibraryFailure{LibraryErrorNumber(answer.code), answer.errorText};
-    }
+    if (!answer.answered) throw Unanswered(answer, url.host);
     if (r.HTTP_READPAGE) Trace(tracePath, block, clock);
 
     r.HTTP_HTTP_RC = static_cast<uint32_t>(answer.status);
@@ -439,25 +598,42 @@ void Transact(TransactionRecord& r, CPageSession& session, const std::string& tr
 
     if (answer.status >= 301 && answer.status <= 303) {
         std::string location;
+        if (answer.locationBytes > 0) throw LocationTooLong{answer.locationBytes};
         if (!FindLocation(answer.rawHeaders, location)) throw CTearException(2);
+        if (location.size() > kMaxLocationBytes) throw LocationTooLong{location.size()};
+        std::string resolved;
         CrackedUrl target;
-        if (!CrackUrl(location, target)) throw CTearException(4);
-        if (target.scheme != "http") throw CTearException(6);
+        if (!ResolveLocation(first.url, location, resolved)) {
+            if (HasOtherScheme(location)) throw CTearException(6);
+            throw CTearException(4);
+        }
+        if (!CrackUrl(resolved, target)) {
+            // Not a web address at all (mailto:, a scheme without a host) or unreadable.
+            std::size_t colon = resolved.find(':');
+            std::string scheme = colon == std::string::npos ? std::string() : resolved.substr(0, colon);
+            for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (!scheme.empty() && !IsWebScheme(scheme)) throw CTearException(6);
+            throw CTearException(4);
+        }
+        if (!IsWebScheme(target.scheme)) throw CTearException(6);
+        if (target.scheme == "https" && !session.TlsError().empty())
+            throw LibraryFailure{kErrorSecureChannel, "A secure channel to the server could not be set up (" +
+                                                          session.TlsError() + ")"};
 
         // A redirected POST is asked again as a GET without a body.
         Request second;
         second.url = WireUrl(target);
         second.headerLines = &redirectLines;
         second.timeoutMs = timeoutMs;
+        second.deadline = first.deadline;
+        second.deadlineMs = first.deadlineMs;
+        second.stop = stop;
         second.attempts = kRedirectConnectRetries;
         second.backoffMs = timeoutMs / 3;
         if (r.HTTP_READPAGE) second.reader = &reader;
         second.wantBody = [](long status) { return status == 200; };
         answer = Exchange(session, second, clock);
-        if (!answer.answered) {
-            if (answer.code == CURLE_OK) answer.code = CURLE_GOT_NOTHING;
-            throw LibraryFailure{LibraryErrorNumber(answer.code), answer.errorText};
-        }
+        if (!answer.answered) throw Unanswered(answer, target.host);
         r.HTTP_HTTP_RC = static_cast<uint32_t>(answer.status);
         if (answer.status != 200) throw CTearException(7);
     }
@@ -465,7 +641,7 @@ void Transact(TransactionRecord& r, CPageSession& session, const std::string& tr
     r.HTTP_HTTP_STATUS = Format("Status Code is %d", static_cast<int>(r.HTTP_HTTP_RC));
     if (r.HTTP_READPAGE) {
         if (answer.pageFull) throw CTearException(8);
-        if (answer.code != CURLE_OK) throw LibraryFailure{LibraryErrorNumber(answer.code), answer.errorText};
+        if (answer.code != CURLE_OK) throw Unanswered(answer, r.HTTP_HOST.str());
         Trace(tracePath, r.HTTP_PAGE.str(), clock);
     }
 }
@@ -538,14 +714,20 @@ std::string BuildRequestHeaders(std::string_view host, BoundedText<1024>& header
     return headers.str();
 }
 
-void RunHttpTransaction(TransactionRecord& record, const std::string& logsDir, Clock& clock) {
+void RunHttpTransaction(TransactionRecord& record, const std::string& logsDir, Clock& clock,
+                        const std::atomic<int32_t>* stop) {
     const std::string tracePath = logsDir.empty() ? std::string() : JoinPath(logsDir, kThreadTraceName);
     try {
         CPageSession session;
         try {
-            Transact(record, session, tracePath, clock);
+            Transact(record, session, tracePath, clock, stop);
         } catch (const CTearException& tear) {
             ReportTear(record, tear.Code());
+        } catch (const LocationTooLong& tooLong) {
+            ReportTear(record, 4);
+            record.HTTP_MESSAGE =
+                Format("Warning: the redirected URL is %zu bytes long; more than %zu is not followed.",
+                       tooLong.bytes, kMaxLocationBytes);
         } catch (const LibraryFailure& failure) {
             ReportLibraryFailure(record, failure);
         }

@@ -1,6 +1,7 @@
 #pragma once
 // One HTTP page transaction: GET a page or POST a form, follow at most one
 // redirect, and leave every outcome in the caller's transaction record.
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -32,9 +33,12 @@ inline constexpr const char* kAcceptList =
 // HTTP_HTTP_RC, HTTP_RC, HTTP_MESSAGE, HTTP_HTTP_STATUS and HTTP_PAGE out).
 // When the page is read, the header block and the page text are appended to
 // THREAD.WRI in `logsDir` (nothing is written when `logsDir` is empty).
-// The waits between connect attempts go through `clock`. Thread-safe: each
-// call uses its own library handles. Never throws.
-void RunHttpTransaction(TransactionRecord& record, const std::string& logsDir, Clock& clock);
+// The waits between connect attempts go through `clock`. The whole
+// transaction ends after 4 x its time-out; when `stop` is given and becomes
+// non-zero it ends within a fraction of a second (library error 12017).
+// Thread-safe: each call uses its own library handles. Never throws.
+void RunHttpTransaction(TransactionRecord& record, const std::string& logsDir, Clock& clock,
+                        const std::atomic<int32_t>* stop = nullptr);
 
 // Formats the header block for `host` with the extra lines that `headers`
 // holds, writes it over `headers` and returns what the field now holds.

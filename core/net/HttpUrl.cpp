@@ -1,6 +1,9 @@
 #include "net/HttpUrl.h"
 
+#include <curl/curl.h>
+
 #include <cctype>
+#include <memory>
 
 namespace qv {
 
@@ -44,10 +47,18 @@ bool ScanWord(const std::string& s, std::size_t pos, std::string& word) {
 }  // namespace
 
 int SplitHttpUrl(const std::string& url, std::string& host, uint16_t& port, std::string& path) {
-    static const std::string kScheme = "http://";
-    if (url.compare(0, kScheme.size(), kScheme) != 0) return 0;
+    bool secure = false;
+    return SplitHttpUrl(url, host, port, path, secure);
+}
+
+int SplitHttpUrl(const std::string& url, std::string& host, uint16_t& port, std::string& path, bool& secure) {
+    static const std::string kHttp = "http://";
+    static const std::string kHttps = "https://";
+    bool https = url.compare(0, kHttps.size(), kHttps) == 0;
+    if (!https && url.compare(0, kHttp.size(), kHttp) != 0) return 0;
+    const uint16_t defaultPort = https ? 443 : 80;
     // "%[^:/]": the host is the longest non-empty run without ":" and "/".
-    std::size_t pos = kScheme.size();
+    std::size_t pos = https ? kHttps.size() : kHttp.size();
     std::size_t end = pos;
     while (end < url.size() && url[end] != ':' && url[end] != '/') ++end;
     if (end == pos || end - pos > kMaxHostLength) return 0;
@@ -63,15 +74,17 @@ int SplitHttpUrl(const std::string& url, std::string& host, uint16_t& port, std:
             host = foundHost;
             port = foundPort;
             path = ScanWord(url, after, foundPath) ? foundPath : "/";
+            secure = https;
             return 1;
         }
         if (tooLarge) return 0;
     }
-    // Patterns 3 and 4: what follows the host is the path, on port 80.
+    // Patterns 3 and 4: what follows the host is the path, on the scheme's port.
     std::string foundPath;
     host = foundHost;
-    port = 80;
+    port = defaultPort;
     path = ScanWord(url, end, foundPath) ? foundPath : "/";
+    secure = https;
     return 1;
 }
 
@@ -139,6 +152,27 @@ bool CrackUrl(const std::string& text, CrackedUrl& out) {
     out.host = host;
     out.port = port;
     out.object = object;
+    return true;
+}
+
+bool ResolveLocation(const std::string& base, const std::string& location, std::string& out) {
+    std::size_t first = 0, last = location.size();
+    while (first < last && IsSpace(location[first])) ++first;
+    while (last > first && IsSpace(location[last - 1])) --last;
+    if (first == last) return false;
+    std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> url(curl_url(), curl_url_cleanup);
+    if (!url) return false;
+    if (curl_url_set(url.get(), CURLUPART_URL, base.c_str(), 0) != CURLUE_OK) return false;
+    // Other schemes are resolved too, so that the caller can say which
+    // scheme it refuses instead of calling the location unreadable.
+    std::string relative = location.substr(first, last - first);
+    if (curl_url_set(url.get(), CURLUPART_URL, relative.c_str(),
+                     CURLU_NON_SUPPORT_SCHEME | CURLU_ALLOW_SPACE) != CURLUE_OK)
+        return false;
+    char* text = nullptr;
+    if (curl_url_get(url.get(), CURLUPART_URL, &text, 0) != CURLUE_OK || !text) return false;
+    out = text;
+    curl_free(text);
     return true;
 }
 

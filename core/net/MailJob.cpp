@@ -1,5 +1,6 @@
 #include "net/MailJob.h"
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -13,10 +14,11 @@ namespace {
 // Why the exchange ended; empty while it goes on.
 class OneShot {
 public:
-    OneShot(MailJob& job, int socket, int replyMs) : job_(job), socket_(socket), replyMs_(replyMs) {}
+    OneShot(MailJob& job, int socket, smtp::ReplyReader& reader, const smtp::ReplyBounds& bounds)
+        : job_(job), socket_(socket), reader_(reader), bounds_(bounds) {}
 
     bool Send(const std::string& text, const char* sendFailure) {
-        if (SendAll(socket_, text, replyMs_)) return true;
+        if (SendAll(socket_, text, bounds_.timeoutMs)) return true;
         job_.Result = sendFailure;
         return false;
     }
@@ -24,13 +26,18 @@ public:
     // One reply, accepted when its code has the first digit `firstDigit` or
     // equals `exactCode`; with both 0 anything counts, a closed connection too.
     bool Expect(int firstDigit, int exactCode, const char* step, const char* receiveFailure) {
-        char reply[1024] = {};
-        long n = smtp::ReceiveReply(socket_, reply, sizeof reply, replyMs_);
-        if (n < 0 || (n == 0 && (firstDigit || exactCode))) {
+        std::string text;
+        smtp::ReplyEnd end = reader_.Receive(socket_, text, bounds_);
+        if (end == smtp::ReplyEnd::ExchangeTooLong) {
+            job_.Result = "The mail exchange took too long.";
+            return false;
+        }
+        if (end != smtp::ReplyEnd::Complete &&
+            !(end == smtp::ReplyEnd::Closed && !firstDigit && !exactCode)) {
             job_.Result = receiveFailure;
             return false;
         }
-        std::string text(reply, static_cast<std::size_t>(n));
+        if (text.size() > 1024) text.resize(1024);
         int code = smtp::ReplyCode(text);
         bool accepted = (!firstDigit && !exactCode) || (exactCode && code == exactCode) ||
                         (firstDigit && code / 100 == firstDigit);
@@ -49,17 +56,25 @@ public:
 private:
     MailJob& job_;
     int socket_;
-    int replyMs_;
+    smtp::ReplyReader& reader_;
+    const smtp::ReplyBounds& bounds_;
 };
 
-bool Exchange(MailJob& job, int socket, int replyMs) {
+bool Exchange(MailJob& job, int socket, SocketTimeouts timeouts) {
+    // One reader for the whole exchange, so that nothing a server sends early
+    // is lost, and one bound for all of it.
+    smtp::ReplyReader reader(1023);
+    smtp::ReplyBounds bounds;
+    bounds.timeoutMs = timeouts.replyMs;
+    bounds.exchangeEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeouts.exchangeMs);
     // The greeting: only "220" lets the exchange go on.
-    char reply[1024] = {};
-    long n = smtp::ReceiveReply(socket, reply, sizeof reply - 1, replyMs);
-    if (n < 0) {
+    std::string greeting;
+    smtp::ReplyEnd end = reader.Receive(socket, greeting, bounds);
+    if (end != smtp::ReplyEnd::Complete && end != smtp::ReplyEnd::Closed) {
         job.Result = "Didn't receive response.";
         return false;
     }
+    const char* reply = greeting.c_str();
     int code = 0;
     if (std::sscanf(reply, "%d", &code) != 1) code = 0;
     if (code != 220) {
@@ -69,7 +84,7 @@ bool Exchange(MailJob& job, int socket, int replyMs) {
         return false;
     }
 
-    OneShot shot(job, socket, replyMs);
+    OneShot shot(job, socket, reader, bounds);
     const std::string from = smtp::OneLine(job.From.view());
     const std::string to = smtp::OneLine(job.To.view());
     if (!shot.Send("HELO " + LocalHostName(80) + "\r\n", "Couldn't send HELO.")) return false;
@@ -83,8 +98,11 @@ bool Exchange(MailJob& job, int socket, int replyMs) {
 
     // Header lines, an empty line, the body with its line ends and leading
     // dots made safe, and the end mark.
-    std::string text = "From: " + from + "\r\nSubject: " + smtp::OneLine(job.Subject.view()) + "\r\n\r\n";
-    text += smtp::StuffDots(job.Body ? job.Body : "");
+    const std::string_view body = job.Body ? job.Body : "";
+    const std::string subject = smtp::OneLine(job.Subject.view());
+    std::string text = "From: " + from + "\r\nSubject: " + smtp::EncodeHeaderValue(subject) + "\r\n" +
+                       smtp::MimeHeaderLines(subject, body) + "\r\n";
+    text += smtp::StuffDots(body);
     text += "\r\n\r\n.\r\n";
     if (!shot.Send(text, "Couldn't send BODY.")) return false;
     if (!shot.Expect(2, 0, "BODY", "Didn't get BODY response.")) return false;
@@ -105,6 +123,13 @@ void ResetMailJob(MailJob& job) {
 }
 
 void SendMailOnce(MailJob& job, SocketTimeouts timeouts) {
+    // Addresses that could add to a command are refused before anything goes out.
+    std::string why;
+    if (!smtp::CheckMailAddress(job.From.view(), why) || !smtp::CheckMailAddress(job.To.view(), why)) {
+        job.Result = why;
+        job.Sent = 0;
+        return;
+    }
     std::string host;
     uint16_t port = 25;
     int socket = kUnknownHost;
@@ -121,7 +146,7 @@ void SendMailOnce(MailJob& job, SocketTimeouts timeouts) {
         job.Sent = 0;
         return;
     }
-    bool ok = Exchange(job, socket, timeouts.replyMs);
+    bool ok = Exchange(job, socket, timeouts);
     CloseClientSocket(socket);
     if (ok) job.Result.Clear();
     job.Sent = ok ? 1 : 0;

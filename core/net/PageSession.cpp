@@ -22,7 +22,8 @@ CURL* CPageSession::OpenHandle() {
     // Do not wait for a name lookup still under way when the handle closes:
     // the lookup thread finishes on its own, the caller does not.
     curl_easy_setopt(handle, CURLOPT_QUICK_EXIT, 1L);
-    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http");
+    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    trust_.Apply(handle);
     curl_easy_setopt(handle, CURLOPT_PRIVATE, this);
     open_.push_back(handle);
     return handle;
@@ -40,6 +41,7 @@ uint32_t LibraryErrorNumber(CURLcode code) {
     switch (code) {
         case CURLE_OK: return 0;
         case CURLE_OPERATION_TIMEDOUT: return 12002;
+        case CURLE_ABORTED_BY_CALLBACK: return 12017;
         case CURLE_OUT_OF_MEMORY: return 12004;
         case CURLE_URL_MALFORMAT: return 12005;
         case CURLE_UNSUPPORTED_PROTOCOL: return 12006;

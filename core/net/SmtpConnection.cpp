@@ -66,9 +66,12 @@ std::string FormatMailDate(TimePoint when) {
     std::tm local{};
     localtime_r(&t, &local);
     char buffer[128];
-    std::snprintf(buffer, sizeof buffer, "%s, %02d %s %02d %02d:%02d:%02d %s", kDays[local.tm_wday % 7],
-                  local.tm_mday, kMonths[local.tm_mon % 12], local.tm_year % 100, local.tm_hour, local.tm_min,
-                  local.tm_sec, local.tm_zone ? local.tm_zone : "");
+    long offset = local.tm_gmtoff / 60;
+    char sign = offset < 0 ? '-' : '+';
+    if (offset < 0) offset = -offset;
+    std::snprintf(buffer, sizeof buffer, "%s, %02d %s %04d %02d:%02d:%02d %c%02ld%02ld",
+                  kDays[local.tm_wday % 7], local.tm_mday, kMonths[local.tm_mon % 12], local.tm_year + 1900,
+                  local.tm_hour, local.tm_min, local.tm_sec, sign, offset / 60, offset % 60);
     return buffer;
 }
 
@@ -90,16 +93,26 @@ bool CSmtpConnection::Send(const std::string& text) {
 }
 
 bool CSmtpConnection::ReadReply(int row) {
-    replyLength_ = 0;
-    reply_[0] = '\0';
-    long n = smtp::ReceiveReply(socket_, reply_, sizeof reply_, timeouts_.replyMs);
-    if (n < 0) {
-        Error = "Socket Error";
-        return false;
+    smtp::ReplyBounds bounds;
+    bounds.timeoutMs = timeouts_.replyMs;
+    bounds.exchangeEnd = exchangeEnd_;
+    bounds.stop = stop_;
+    switch (reader_.Receive(socket_, reply_, bounds)) {
+        case smtp::ReplyEnd::Complete: break;
+        case smtp::ReplyEnd::Closed: Error = "Socket Error: the server closed the connection"; return false;
+        case smtp::ReplyEnd::TimedOut:
+            Error = "Socket Error: no reply from the server within " + std::to_string(timeouts_.replyMs) +
+                    " milliseconds";
+            return false;
+        case smtp::ReplyEnd::ExchangeTooLong:
+            Error = "Socket Error: the mail exchange took longer than " +
+                    std::to_string(timeouts_.exchangeMs) + " milliseconds";
+            return false;
+        case smtp::ReplyEnd::Stopped: Error = "Process Stopped"; return false;
+        case smtp::ReplyEnd::Failed: Error = "Socket Error"; return false;
     }
-    replyLength_ = static_cast<std::size_t>(n);
     const ReplyRowInfo& expected = kReplyRows[row >= 0 && row <= 3 ? row : 0];
-    int code = smtp::ReplyCode(std::string_view(reply_, replyLength_));
+    int code = smtp::ReplyCode(reply_);
     if (code == expected.code) return true;
     char text[128];
     std::snprintf(text, sizeof text, "%d:%s", code, expected.text);
@@ -120,8 +133,10 @@ bool CSmtpConnection::Connect() {
         return false;
     }
     socket_ = fd;
+    reader_ = smtp::ReplyReader();
+    exchangeEnd_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeouts_.exchangeMs);
     if (!ReadReply(kReplyGreeting)) {
-        Error = "Server didn't respond.";
+        if (Error != "Process Stopped") Error = "Server didn't respond.";
         CloseSocket();
         return false;
     }
@@ -148,6 +163,7 @@ bool CSmtpConnection::SendMail(CSmtpMessage& message) {
         Error = "Must be connected";
         return false;
     }
+    if (!CheckAddresses(message)) return false;
     if (!PrepareMessage(message)) return false;
     return Transmit(message);
 }
@@ -172,9 +188,27 @@ bool CSmtpConnection::PrepareHeader(CSmtpMessage& message) {
         to += smtp::OneLine(name) + "<" + smtp::OneLine(address) + ">";
     }
     message.Date = (clock_ ? *clock_ : DefaultClock()).Now();
-    message.Header = "Date: " + FormatMailDate(message.Date) + "\r\nFrom: " + smtp::OneLine(message.From) +
-                     "\r\nTo: " + to + "\r\nSubject: " + smtp::OneLine(message.Subject) + "\r\nX-Mailer: <" +
-                     Mailer + ">\r\n\r\n";
+    message.Header =
+        "Date: " + FormatMailDate(message.Date) + "\r\nFrom: " + smtp::OneLine(message.From) +
+        "\r\nTo: " + to + "\r\nSubject: " + smtp::EncodeHeaderValue(smtp::OneLine(message.Subject)) + "\r\n" +
+        smtp::MimeHeaderLines(message.Subject, message.Body) + "X-Mailer: <" + Mailer + ">\r\n\r\n";
+    return true;
+}
+
+bool CSmtpConnection::CheckAddresses(const CSmtpMessage& message) {
+    std::string why;
+    if (!smtp::CheckMailAddress(message.From, why)) {
+        Error = why;
+        return false;
+    }
+    for (int i = 0; i < message.RecipientCount(); ++i) {
+        std::string address, name;
+        message.RecipientAt(i, address, name);
+        if (!smtp::CheckMailAddress(address, why)) {
+            Error = why;
+            return false;
+        }
+    }
     return true;
 }
 
@@ -183,6 +217,7 @@ bool CSmtpConnection::Transmit(CSmtpMessage& message) {
         Error = "Must be connected";
         return false;
     }
+    if (!CheckAddresses(message)) return false;
     Send("MAIL From: <" + smtp::OneLine(message.From) + ">\r\n");
     if (!ReadReply(kReplyOk)) return false;
     // A refused recipient does not stop the message; its refusal stays in

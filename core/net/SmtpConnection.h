@@ -2,11 +2,14 @@
 // A conversation with one mail server: greet it, transmit messages, say
 // goodbye. Every operation returns a success flag and leaves the text of the
 // last failure in `Error`.
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <string>
 
 #include "net/ClientSocket.h"
 #include "net/SmtpMessage.h"
+#include "net/SmtpText.h"
 
 namespace qv {
 
@@ -16,8 +19,9 @@ class Clock;
 // host on port 25. False when the text holds no host.
 bool SplitMailServer(const std::string& server, std::string& host, uint16_t& port);
 
-// The header block's date text: "%a, %d %b %y %H:%M:%S %Z" of local time,
-// with English day and month names whatever the locale.
+// The header block's date text: "%a, %d %b %Y %H:%M:%S %z" of local time
+// (a four-digit year and a numeric zone), with English day and month names
+// whatever the locale.
 std::string FormatMailDate(TimePoint when);
 
 class CSmtpConnection {
@@ -45,10 +49,13 @@ public:
 
     const std::string& GetServerHostName() const { return Server; }
     int GetPort() const { return Port; }
-    // Connect and reply bounds (tests shorten them).
+    // Connect, reply and whole-exchange bounds (tests shorten them).
     void SetTimeouts(SocketTimeouts timeouts) { timeouts_ = timeouts; }
-    // The last reply as received.
-    std::string LastReply() const { return std::string(reply_, replyLength_); }
+    // A flag that, once set, ends every wait within a fraction of a second
+    // with "Process Stopped" (nullptr: none).
+    void SetStop(const std::atomic<int32_t>* stop) { stop_ = stop; }
+    // The last reply as received (its first 64 KB).
+    const std::string& LastReply() const { return reply_; }
 
     std::string Error = "OK";
     int32_t Connected = 0;
@@ -57,14 +64,18 @@ public:
     std::string Server;
 
 private:
+    // Every address of the message can stand in a command; else Error says which cannot.
+    bool CheckAddresses(const CSmtpMessage& message);
     void CloseSocket();
     bool Send(const std::string& text);
 
     Clock* clock_;
     SocketTimeouts timeouts_;
+    const std::atomic<int32_t>* stop_ = nullptr;
+    std::chrono::steady_clock::time_point exchangeEnd_ = std::chrono::steady_clock::time_point::max();
     int socket_ = -1;
-    char reply_[1024]{};
-    std::size_t replyLength_ = 0;
+    smtp::ReplyReader reader_;
+    std::string reply_;
 };
 
 }  // namespace qv

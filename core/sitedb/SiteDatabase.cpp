@@ -152,7 +152,8 @@ int LoadSiteDatabase(Program& program, const std::string& path, CProgressDlg* pr
                         }
                     }
                 }
-                if (FieldUsed(record->Fields[field::CheckUrl])) {
+                // Any text counts, the " " of a line that ended after field 31 too.
+                if (!record->Fields[field::CheckUrl].empty()) {
                     keywordCheck.Add(name);
                     ++st.keywordCheck;
                 }

@@ -3,6 +3,7 @@
 // slot records, the site list, the main window's Form, and the clock and Ui
 // the operations use. Tests make a Program of their own with a scripted Ui
 // and a fake clock.
+#include <functional>
 #include <string>
 
 #include "platform/Clock.h"
@@ -35,6 +36,9 @@ struct Program {
     // Workers tell it when they finish, so the run driver wakes at once. It
     // lives as long as the program, as a worker may end after its run.
     WakeSignal workerWake;
+    // Opens the help window at the section of that heading; set by the
+    // application (empty where there is no help window, as in most tests).
+    std::function<void(const std::string& section)> openHelp;
 
     Form& MainForm() { return mainForm; }
 };

@@ -31,6 +31,9 @@ struct SiteRecord {
     // categories in file order, ended by a stored "NULL".
     std::vector<std::string> Categories;
     std::string PickedCategory = "NULL";
+    // PickedCategory was chosen by the user (categories page, chooser or a
+    // loaded profile): it stands over the smart match and the default.
+    bool HandPicked = false;
     std::string TypeCode = "DF";
     int32_t Selected = 0;
     int32_t Failed = 0;

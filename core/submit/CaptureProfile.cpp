@@ -44,6 +44,43 @@ std::string EncodeFormValue(const std::string& text) {
     return out;
 }
 
+std::string DecodeFormValue(const std::string& text) {
+    auto hexValue = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        return -1;
+    };
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 &&
+            hexValue(text[i + 2]) >= 0) {
+            out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+std::string LineBreaksToBlanks(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n') {
+            // CR LF, a lone LF or a lone CR: one line break, one blank.
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            out += ' ';
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 void CaptureProfile(ProgramState& state, Form& mainForm) {
     for (int i = 0; i < kProfileValueCount; ++i) {
         std::string& entry = state.ProfileValues[static_cast<size_t>(i)];
@@ -51,6 +88,7 @@ void CaptureProfile(ProgramState& state, Form& mainForm) {
         int id = kProfileControls[i];
         if (id == ctl::Description) mainForm.DropSoftBreaks(id);
         std::string text = mainForm.Text(id);
+        if (id == ctl::Description) text = LineBreaksToBlanks(text);
         // A blank pasted around the URL is not part of it; trimmed before the
         // encoding turns it into "%20".
         if (id == ctl::Url) text = EncodeFormValue(TrimWhiteSpace(text));

@@ -44,9 +44,11 @@ void CCategoryMatchDlg::OnCommand(int id) {
             CancelCode = kRemoveSite;
             EndDialog(IDCANCEL);
             break;
-        default:
-            // HELP!: the program ships no help file; the dialog stays open.
+        case cmc::Help:
+            // The guide opens beside the chooser, which stays open.
+            if (OnHelp) OnHelp();
             break;
+        default: break;
     }
 }
 

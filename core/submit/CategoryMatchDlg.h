@@ -2,6 +2,7 @@
 // The question the request builder asks when it cannot settle a site's
 // category: the site's categories in a sorted list; the user picks one,
 // removes the site from the submission, or cancels the submission.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,9 @@ constexpr int CancelSubmission = 1042;
 constexpr int RemoveSite = 1013;
 constexpr int Help = 57670;  // the standard help command
 }  // namespace cmc
+
+// The heading of the user guide's section on categories and this chooser.
+inline constexpr const char* kCategoriesHelpSection = "Categories";
 
 class CCategoryMatchDlg : public DialogModel {
 public:
@@ -33,6 +37,8 @@ public:
     std::vector<std::string> Choices;
     // After Cancel: kCancelSubmission or kRemoveSite; 0 after OK.
     int CancelCode = 0;
+    // Set by the caller: what HELP! does (nothing when empty).
+    std::function<void()> OnHelp;
 
     void OnInitDialog() override;
     // IDOK (Enter), IDCANCEL (Escape, the close box), the two buttons and HELP!.

@@ -5,6 +5,8 @@
 #include <cctype>
 #include <cstdint>
 
+#include "kwcheck/BrowserLookup.h"
+
 namespace qv {
 
 namespace {
@@ -83,18 +85,7 @@ std::string GenerateIndexNowKey() {
 }
 
 std::string PercentEncodeComponent(std::string_view text) {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
+    return PercentEncode(text);
 }
 
 std::string IndexNowGetUrl(const std::string& endpoint, const std::string& pageUrl, const std::string& key,

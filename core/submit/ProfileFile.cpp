@@ -9,6 +9,7 @@
 #include "state/Program.h"
 #include "submit/CaptureProfile.h"
 #include "submit/PreSubmissionChecks.h"
+#include "submit/SmartMatch.h"
 
 namespace qv {
 
@@ -25,14 +26,11 @@ std::string OpenFailedText(const std::string& path) {
     return "The File " + path + " could not be opened.  The File may be busy or locked.";
 }
 
-// Cuts at the line limit without splitting an escape or a UTF-8 sequence.
+// Cuts at the line limit without splitting a UTF-8 sequence.
 std::string FitLine(std::string line) {
     if (line.size() <= kProfileLineLimit) return line;
     size_t cut = kProfileLineLimit;
     while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
-    size_t backslashes = 0;
-    while (backslashes < cut && line[cut - 1 - backslashes] == '\\') ++backslashes;
-    if (backslashes % 2 == 1) --cut;
     line.resize(cut);
     return line;
 }
@@ -43,6 +41,13 @@ bool ReadLine(std::istream& in, std::string& line) {
     return true;
 }
 
+// The rule of "Add Selected": a record of that name with two categories or more.
+bool NameOffersCategoryChoice(const SiteList& sites, const std::string& name) {
+    for (const auto& record : sites)
+        if (record->Name() == name && OffersCategoryChoice(*record)) return true;
+    return false;
+}
+
 std::string Trim(const std::string& s) {
     size_t b = s.find_first_not_of(" \t");
     if (b == std::string::npos) return {};
@@ -51,45 +56,6 @@ std::string Trim(const std::string& s) {
 }
 
 }  // namespace
-
-std::string EscapeProfileText(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c == '\\') {
-            out += "\\\\";
-        } else if (c == '\r' || c == '\n') {
-            // CR LF, a lone LF or a lone CR: one line break.
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-            out += "\\n";
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
-std::string UnescapeProfileText(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\\' && i + 1 < text.size()) {
-            if (text[i + 1] == 'n') {
-                out += "\r\n";
-                ++i;
-                continue;
-            }
-            if (text[i + 1] == '\\') {
-                out += '\\';
-                ++i;
-                continue;
-            }
-        }
-        out += text[i];
-    }
-    return out;
-}
 
 void SaveProfile(Program& program, const std::string& pathArgument) {
     const bool interactive = pathArgument == "NULL";
@@ -116,8 +82,10 @@ void SaveProfile(Program& program, const std::string& pathArgument) {
     else
         line(std::string(kProfileHeader) + ":SMTP:" + state.Global.SmtpServer);
     form.DropSoftBreaks(ctl::Description);
+    // Values go out as typed; only the description's line breaks, which a
+    // line cannot hold, become blanks.
     for (int id : kFieldLines)
-        line(id == ctl::Description ? EscapeProfileText(form.Text(id)) : form.Text(id));
+        line(id == ctl::Description ? LineBreaksToBlanks(form.Text(id)) : form.Text(id));
     for (int id : ctl::Keywords) line(form.Text(id));
     line(form.Checked(ctl::Adult) ? "ADULT" : "SAFE");
     line(form.Checked(ctl::SmartMatch) ? "SMART" : "SAFE");
@@ -205,7 +173,7 @@ int LoadProfile(Program& program) {
 
     for (int id : kFieldLines) {
         if (!ReadLine(in, line)) line.clear();
-        form.SetText(id, id == ctl::Description ? UnescapeProfileText(line) : line);
+        form.SetText(id, line);
     }
     for (int id : ctl::Keywords) {
         if (!ReadLine(in, line)) line.clear();
@@ -232,19 +200,28 @@ int LoadProfile(Program& program) {
     ListBox& chosen = form.List(ctl::ChosenSites);
     ListBox& categorySites = form.List(ctl::CategorySites);
     while (ReadLine(in, line) && line != "DATAEND") {
-        int found = available.FindPrefix(line);
-        if (found < 0) continue;
         SiteRecord* site = program.sites.Find(line);
         if (!site) continue;
+        // A site that takes a category is followed by its category line,
+        // also when the site is not taken, so that line is never read as a
+        // site name.
+        std::string category;
+        if (site->Complex) {
+            if (!ReadLine(in, category) || category == "DATAEND") break;
+            category = Trim(category);
+        }
+        // Only an entry of exactly this name: "Atlas" must not take "Atlas
+        // Search", and a name listed twice is taken once.
+        const int found = FindEntry(available, line);
+        if (found < 0) continue;
         available.Delete(found);
         chosen.Add(site->Name());
         if (site->Complex) {
-            if (site->Category(2) != "NULL" && categorySites.FindExact(site->Name()) < 0)
+            if (NameOffersCategoryChoice(program.sites, site->Name()) &&
+                FindEntry(categorySites, site->Name()) < 0)
                 categorySites.Add(site->Name());
-            std::string category;
-            if (!ReadLine(in, category)) category.clear();
-            category = Trim(category);
             site->PickedCategory = category.empty() ? "NULL" : category;
+            site->HandPicked = !IsNoCategory(site->PickedCategory);
         }
     }
 

@@ -29,9 +29,4 @@ void ClearProfileFields(Program& program);
 // The "Save Profile" button: checks, then save, then the run marks cleared.
 void OnSaveProfileButton(Program& program);
 
-// A profile line cannot carry a line break: the description's hard breaks
-// are stored as "\n" and a backslash as "\\"; loading reverses it.
-std::string EscapeProfileText(const std::string& text);
-std::string UnescapeProfileText(const std::string& text);
-
 }  // namespace qv

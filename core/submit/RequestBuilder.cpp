@@ -101,7 +101,8 @@ int BuildSiteRequest(Program& program, SiteRecord& site) {
         if (http)
             pairs += "&" + name + "=" + (i == kUrlEntry ? PlusBlanks(value) : formValue(value));
         else if (mail)
-            pairs += name + "=" + value + "\r\n";
+            // A person reads the mail: the URL as typed, not its encoded form.
+            pairs += name + "=" + (i == kUrlEntry ? DecodeFormValue(value) : value) + "\r\n";
     }
 
     if (site.Complex != 0) {

@@ -462,6 +462,11 @@ RunSummary SubmissionRun::Run() {
     FinalPhase();
     Close();
     RunSummary summary;
+    summary.ran = true;
+    summary.aborted = aborted_;
+    summary.errorLog = logs_.ErrorLog;
+    if (failed_ > 0)
+        summary.failureProfile = FailureProfilePath(st_.ErrorsDir, logs_.BaseName, logs_.RunStart);
     summary.total = total_;
     summary.done = static_cast<int>(done_);
     summary.good = static_cast<int>(good_);
@@ -476,11 +481,11 @@ RunSummary RunSubmission(Program& program, CThreadWindowDlg& threadWindow, int t
     return SubmissionRun(program, threadWindow, total).Run();
 }
 
-void BuildAndGo(Program& program, CThreadWindowDlg& threadWindow) {
+RunSummary BuildAndGo(Program& program, CThreadWindowDlg& threadWindow) {
     SetRunState(program, "BUSY");
     program.ui.PumpMessages();
     int count = RunPreSubmissionChecks(program);
-    if (count > 0) RunSubmission(program, threadWindow, count);
+    return count > 0 ? RunSubmission(program, threadWindow, count) : RunSummary{};
 }
 
 }  // namespace qv

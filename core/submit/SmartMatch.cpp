@@ -48,10 +48,14 @@ CategoryOutcome AskUser(Program& program, SiteRecord& site) {
     CCategoryMatchDlg dialog;
     dialog.SiteName = site.Name();
     dialog.Choices = CategoryValues(site);
+    dialog.OnHelp = [&program] {
+        if (program.openHelp) program.openHelp(kCategoriesHelpSection);
+    };
     const int result = program.ui.RunModal(dialog);
     if (result == IDOK) {
         // The chooser hands back the chosen text, "NULL" when none was selected.
         site.PickedCategory = dialog.SiteName;
+        site.HandPicked = !IsNoCategory(site.PickedCategory);
         return CategoryOutcome::Picked;
     }
     site.PickedCategory = "NULL";
@@ -97,6 +101,8 @@ bool LookUpCategory(const LookUpArray& table, SiteRecord& site, const std::strin
 }
 
 CategoryOutcome ChooseCategory(Program& program, SiteRecord& site) {
+    if (site.HandPicked && !IsNoCategory(site.PickedCategory)) return CategoryOutcome::Picked;
+    site.HandPicked = false;
     const std::string earlierPick = site.PickedCategory;
     site.PickedCategory = "NULL";
 
@@ -152,8 +158,10 @@ void PickSiteCategory(Program& program) {
     ListBox& sites = form.List(ctl::CategorySites);
     int siteEntry = sites.CurrentSelection();
     if (siteEntry < 0) return;
-    if (SiteRecord* site = program.sites.Find(sites.Text(siteEntry)))
+    if (SiteRecord* site = program.sites.Find(sites.Text(siteEntry))) {
         site->PickedCategory = categories.Text(entry);
+        site->HandPicked = true;
+    }
 }
 
 }  // namespace qv

@@ -25,9 +25,10 @@ bool IsNoCategory(const std::string& category);
 // to the end of the stored entries when there is none).
 std::vector<std::string> CategoryValues(const SiteRecord& site);
 
-// For a site that takes a category and whose first value is not "NULL": the
-// smart match over the captured keywords, then the first category when
-// SmartDefault is set, then the earlier pick, and last the category chooser.
+// For a site that takes a category and whose first value is not "NULL": a
+// category picked by hand stands; otherwise the smart match over the captured
+// keywords, then the first category when SmartDefault is set, then the
+// earlier pick, and last the category chooser.
 // Sets PickedCategory (to "NULL" on CancelSubmission).
 CategoryOutcome ChooseCategory(Program& program, SiteRecord& site);
 

@@ -5,6 +5,7 @@
 
 #include "logs/LogText.h"
 #include "net/HttpTransaction.h"
+#include "net/PageSession.h"
 #include "net/SmtpConnection.h"
 #include "net/SmtpMessage.h"
 #include "platform/Clock.h"
@@ -38,7 +39,7 @@ bool FetchFormPage(TransactionRecord& r, Clock& clock, Verdict& verdict) {
         return false;
     }
     TimePoint before = clock.Now();
-    RunHttpTransaction(*page, r.Settings.LogsDir, clock);
+    RunHttpTransaction(*page, r.Settings.LogsDir, clock, &c.KILLVAR);
     TimePoint after = clock.Now();
     if (c.KILLVAR) {
         verdict = HttpStopped(r);
@@ -70,7 +71,9 @@ Verdict HttpPath(TransactionRecord& r, Clock& clock) {
     if (c.KILLVAR) return HttpStopped(r);
     r.HTTP_READPAGE = r.Settings.HtmlLog;
     if (c.KILLVAR) return HttpStopped(r);
-    RunHttpTransaction(r, r.Settings.LogsDir, clock);
+    RunHttpTransaction(r, r.Settings.LogsDir, clock, &c.KILLVAR);
+    // Ended by the stop request: what was submitted is not known.
+    if (c.KILLVAR && r.HTTP_HTTP_RC == kErrorStopped) return HttpStopped(r);
     if (r.HTTP_RC == 0) {
         r.HTTP_ERROR = "HTTP.rc Failure";
         return Verdict::Failure;
@@ -135,6 +138,7 @@ Verdict MailPath(TransactionRecord& r, Clock& clock) {
     uint16_t port = 25;
     SplitMailServer(s.SmtpServer, host, port);
     CSmtpConnection connection(host, port, &clock);
+    connection.SetStop(&r.Control.KILLVAR);
     bool sent = connection.Connect() && connection.SendMail(submission);
     std::string error = connection.Error;
     if (s.SiteLog && connection.Connected) connection.SendMail(copy);

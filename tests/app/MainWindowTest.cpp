@@ -7,9 +7,12 @@
 #include "TempDir.h"
 #include "app/Application.h"
 #include "app/Branding.h"
+#include "app/HelpText.h"
 #include "app/MainWindow.h"
 #include "app/Startup.h"
 #include "platform/Paths.h"
+#include "submit/CategoryMatchDlg.h"
+#include "submit/SmartMatch.h"
 
 namespace qv {
 namespace {
@@ -133,6 +136,34 @@ TEST_F(MainWindowTest, InitializationFillsTheWelcomePageAndSetsReady) {
     EXPECT_TRUE(DirectoryExists(dir.File("ERRORS")));
     EXPECT_FALSE(FileExists(dir.File("LOGS/DEBUG.WRI")));
     EXPECT_EQ(dir.path(), program.state.ProgramDir);
+}
+
+TEST_F(MainWindowTest, HelpInTheCategoryChooserOpensTheGuideAtItsSection) {
+    auto record = std::make_unique<SiteRecord>();
+    record->Fields[field::Name] = "Big Directory";
+    record->Complex = 1;
+    record->Categories = {"cat", "Business", "Pets", "NULL"};
+    SiteRecord& site = *record;
+    program.sites.Add(std::move(record));
+    ui.QueueDialog([](DialogModel& d) {
+        d.OnCommand(cmc::Help);
+        EXPECT_FALSE(d.Ended());
+        d.OnCommand(cmc::RemoveSite);
+        return IDCANCEL;
+    });
+    EXPECT_EQ(CategoryOutcome::RemoveSite, ChooseCategory(program, site));
+    ASSERT_EQ(std::vector<std::string>{"CHelpDlg"}, ui.openedWindows);
+    ASSERT_NE(nullptr, ui.lastOpened);
+    EXPECT_EQ(kCategoriesHelpSection, ui.lastOpened->GetForm().Text(help_ctl::Section));
+
+    // The guide has that section, and it explains the chooser's buttons.
+    const std::string& guide = UserGuideText();
+    const size_t section = guide.find(std::string("\n## ") + kCategoriesHelpSection + "\n");
+    ASSERT_NE(std::string::npos, section);
+    const std::string text = guide.substr(section, guide.find("\n## ", section + 1) - section);
+    for (const char* button : {"HELP!", "Remove Site", "Cancel Submission"})
+        EXPECT_NE(std::string::npos, text.find(button)) << button;
+    CloseHelpWindow(ui);
 }
 
 }  // namespace

@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <fstream>
+#include <functional>
+#include <thread>
 
 #include "ScriptedUi.h"
 #include "TempDir.h"
@@ -71,6 +78,46 @@ TEST_F(StartupTest, ASecondStartLeavesNoTraceFilesOfTheFirst) {
     EXPECT_FALSE(FileExists(dir.File("LOGS/SPDRLOG.WRI")));
     EXPECT_FALSE(FileExists(dir.File("LOGS/DEBUG.WRI")));
     EXPECT_EQ(128, program.state.Global.ConnectionSpeed);  // "0" read back
+}
+
+// Runs `work` in a child process; true when it ended by itself within the
+// limit (a start that hangs is killed, so the test fails instead of hanging).
+bool EndsWithin(std::chrono::seconds limit, const std::function<void()>& work) {
+    pid_t child = fork();
+    if (child == 0) {
+        work();
+        _exit(0);
+    }
+    if (child < 0) return false;
+    const auto until = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    while (std::chrono::steady_clock::now() < until) {
+        if (waitpid(child, &status, WNOHANG) == child) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    return false;
+}
+
+TEST_F(StartupTest, NamedPipesInPlaceOfTheStartFilesAreNotWaitedOn) {
+    struct Case {
+        const char* file;
+        std::vector<std::string> arguments;
+    } cases[] = {
+        {"messages.cat", {}}, {"sysconfig.qvs", {}}, {"spider.cfg", {}},
+        {"sites.enc", {}},    {"SImage.qvb", {}},    {"my.qv2", {"/PROFILE=" + dir.File("my.qv2")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        DeleteFileIfPresent(dir.File(c.file));  // an earlier start may have written it
+        ASSERT_EQ(0, mkfifo(dir.File(c.file).c_str(), 0600));
+        EXPECT_TRUE(EndsWithin(std::chrono::seconds(10), [&] {
+            Application program(ui, clock);
+            InitializeMainWindow(program, {dir.path(), c.arguments});
+        }));
+        DeleteFileIfPresent(dir.File(c.file));
+    }
 }
 
 TEST_F(StartupTest, AConfigurationThatCannotBeWrittenEndsTheStart) {

@@ -56,6 +56,9 @@ protected:
         // The shipped targets, moved to the server's port.
         std::string sites = ReplaceAll(ReadFileOrEmpty(QV_SOURCE_DIR "/data/sites.txt"), "127.0.0.1:8642",
                                        "127.0.0.1:" + port);
+        sites = ReplaceAll(sites, "127.0.0.1:8643", "127.0.0.1:" + std::to_string(server.HttpsPort()));
+        // The practice authority is trusted through the file beside the configuration.
+        fs::copy_file(server.CaFile(), work.File("extra-ca.pem"));
         std::ofstream(work.File("sites.txt"), std::ios::binary) << sites;
         std::string out;
         ASSERT_EQ(0, RunCommand(std::string(QV_BINARY_DIR "/qv-sitedb encode ") + work.File("sites.txt") +
@@ -104,15 +107,21 @@ TEST_F(UnattendedRunTest, SubmitsTheProfileAndWritesLogsReportAndFailureProfile)
     std::string profile = work.File("shop profile.qv2");
     WriteProfile(profile, {"Practice Search Alpha", "Practice Search Beta", "Practice Search Gamma", "NULL",
                            "Practice Missing Directory", "Practice Redirecting Engine",
-                           "Practice Announce List", "Practice General Guestbook"});
+                           "Practice Announce List", "Practice General Guestbook", "Practice Secure Search",
+                           "Practice Engine Moved To HTTPS", "Practice Secure Directory"});
     std::string output;
     int code = RunProgram(profile, output);
     EXPECT_EQ(0, code) << output;
-    EXPECT_NE(std::string::npos, output.find("7 sites, 6 good, 1 failed; submission log ")) << output;
+    EXPECT_NE(std::string::npos, output.find("10 sites, 9 good, 1 failed; submission log ")) << output;
 
     std::string received = server.Log();
     EXPECT_NE(std::string::npos, received.find("/submit/search-alpha")) << received;
     EXPECT_NE(std::string::npos, received.find("/submit/search-beta"));
+    // Over https: a form page and its form, a target moved from http, and a GET.
+    for (const char* secure :
+         {"GET /form/search-secure", "POST /submit/search-secure", "POST /to-https/search-tohttps",
+          "GET /submit/search-tohttps", "GET /submit/dir-secure?"})
+        EXPECT_NE(std::string::npos, received.find(secure)) << secure << "\n" << received;
     EXPECT_NE(std::string::npos, received.find("Smith+%26+Sons")) << "form values are escaped";
     EXPECT_NE(std::string::npos, received.find("C%2B%2B"));
     EXPECT_NE(std::string::npos, received.find("@practice.quorvantix.example")) << "the mail target";

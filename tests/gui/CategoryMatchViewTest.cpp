@@ -3,13 +3,20 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextBrowser>
 #include <QTimer>
 #include <functional>
 
 #include "CategoryMatchView.h"
+#include "HelpWindow.h"
 #include "QtUi.h"
+#include "app/Application.h"
+#include "app/HelpText.h"
 #include "submit/CategoryMatchDlg.h"
+#include "submit/SmartMatch.h"
 
 namespace qv {
 namespace {
@@ -89,6 +96,43 @@ TEST_F(CategoryMatchViewTest, ADoubleClickChoosesAndRemoveSiteCancelsWithItsCode
     EXPECT_EQ(IDCANCEL, code);
     EXPECT_EQ(CCategoryMatchDlg::kRemoveSite, dialog.CancelCode);
     EXPECT_EQ("Big Directory", dialog.SiteName);
+}
+
+// HELP! in the chooser the request builder shows: the guide opens at its
+// section on categories, usable while the chooser waits.
+TEST(CategoryChooserHelp, OpensTheGuideAtTheCategoriesSection) {
+    gui::QtUi ui;
+    FakeClock clock;
+    Application program{ui, clock};
+    auto record = std::make_unique<SiteRecord>();
+    record->Fields[field::Name] = "Big Directory";
+    record->Complex = 1;
+    record->Categories = {"cat", "Business", "Pets", "NULL"};
+    SiteRecord& site = *record;
+    program.sites.Add(std::move(record));
+
+    bool checked = false;
+    QTimer::singleShot(0, [&] {
+        auto* chooser = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(nullptr, chooser);
+        chooser->findChild<QPushButton*>(QStringLiteral("ctl_%1").arg(cmc::Help))->click();
+        QApplication::processEvents();
+        QApplication::processEvents();
+        auto windows = chooser->findChildren<gui::HelpWindow*>();
+        ASSERT_EQ(1, windows.size());
+        gui::HelpWindow* help = windows.first();
+        EXPECT_TRUE(help->isVisible());
+        EXPECT_TRUE(chooser->isVisible());
+        QTextBrowser* browser = help->Browser();
+        EXPECT_GT(browser->verticalScrollBar()->value(), 0);
+        EXPECT_EQ(QStringLiteral("Categories"), browser->cursorForPosition(QPoint(4, 4)).block().text());
+        EXPECT_TRUE(browser->toPlainText().contains(QStringLiteral("Remove Site")));
+        checked = true;
+        QTest::keyClick(chooser, Qt::Key_Escape);
+    });
+    EXPECT_EQ(CategoryOutcome::CancelSubmission, ChooseCategory(program, site));
+    EXPECT_TRUE(checked);
+    CloseHelpWindow(ui);
 }
 
 }  // namespace

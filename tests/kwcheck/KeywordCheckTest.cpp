@@ -48,13 +48,63 @@ protected:
     Program program{ui, clock};
 };
 
-TEST_F(KeywordCheckTest, TwoWordKeywordIsAppendedAsTypedInOneArgument) {
-    Form().SetText(ctl::KeywordCheckField, "red  apples & pears");
+TEST_F(KeywordCheckTest, TheKeywordIsPercentEncodedInOneArgument) {
+    struct Case {
+        const char* keyword;
+        const char* query;
+    } cases[] = {
+        {"red  apples & pears", "red%20%20apples%20%26%20pears"},
+        {"a+b=c#d?e/f%", "a%2Bb%3Dc%23d%3Fe%2Ff%25"},
+        {"caf\xC3\xA9 t-shirt_v1.0~", "caf%C3%A9%20t-shirt_v1.0~"},
+    };
     Select("Practice Search Alpha");
-    ASSERT_TRUE(OnKeywordCheck(program));
-    EXPECT_EQ(browser.Path(), program.state.BrowserPath);
-    EXPECT_EQ((Args{"http://127.0.0.1:8642/search?q=red  apples & pears"}), browser.NextStart());
+    for (const auto& c : cases) {
+        Form().SetText(ctl::KeywordCheckField, c.keyword);
+        ASSERT_TRUE(OnKeywordCheck(program)) << c.keyword;
+        EXPECT_EQ(browser.Path(), program.state.BrowserPath);
+        EXPECT_EQ((Args{std::string("http://127.0.0.1:8642/search?q=") + c.query}), browser.NextStart());
+    }
     EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(KeywordCheckTest, OnlyWebAddressesGoToTheBrowser) {
+    for (const char* checkUrl :
+         {"file:///etc/passwd?", "-remote=", "javascript:alert(1)//", "", "ftp://h/?q="}) {
+        SCOPED_TRACE(checkUrl);
+        ui.messages.clear();
+        program.sites.Clear();
+        AddSite("Practice Search Alpha", checkUrl);
+        Form().SetText(ctl::KeywordCheckField, "kites");
+        Select("Practice Search Alpha");
+        EXPECT_FALSE(OnKeywordCheck(program));
+        ASSERT_EQ(1u, ui.messages.size());
+        EXPECT_EQ(kNotAWebAddressMessage + "Practice Search Alpha", ui.messages[0].text);
+    }
+    program.sites.Clear();
+    AddSite("Practice Search Alpha", "HTTPS://secure.example/?q=");
+    ASSERT_TRUE(OnKeywordCheck(program));
+    EXPECT_EQ((Args{"HTTPS://secure.example/?q=kites"}), browser.NextStart());
+    EXPECT_EQ(1, browser.Starts());
+}
+
+TEST_F(KeywordCheckTest, AMissingFirefoxGivesWayToTheDefaultBrowser) {
+    program.state.Global.Browser = "Netscape Navigator";
+    Form().SetText(ctl::KeywordCheckField, "kites");
+    Select("Other Engine");
+    {
+        test::ScopedEnv gone(kFirefoxVariable, dir.File("no-firefox"));
+        ASSERT_TRUE(OnKeywordCheck(program));
+        EXPECT_EQ(browser.Path(), program.state.BrowserPath);
+        EXPECT_EQ((Args{"http://other.example/find?term=kites"}), browser.NextStart());
+        EXPECT_TRUE(ui.messages.empty());
+
+        test::ScopedEnv noDefault(kDefaultBrowserVariable, dir.File("no-default"));
+        EXPECT_FALSE(OnKeywordCheck(program));
+        ASSERT_EQ(1u, ui.messages.size());
+        EXPECT_EQ("Could Not Find Netscape Navigator", ui.messages[0].text);
+    }
+    EXPECT_EQ(1, browser.Starts());
+    EXPECT_EQ(0, firefox.Starts());
 }
 
 TEST_F(KeywordCheckTest, TheBrowserSettingChoosesTheProgram) {
@@ -124,6 +174,12 @@ TEST_F(KeywordCheckTest, ADocumentIsOpenedWithoutLookingAtThePage) {
     EXPECT_TRUE(ui.messages.empty());
 }
 
+TEST_F(KeywordCheckTest, ADocumentThatLooksLikeAnOptionGoesAsAPath) {
+    const std::string cwd = CurrentDirectory();
+    ASSERT_TRUE(OnKeywordCheck(program, "--new-window=x.HTM"));
+    EXPECT_EQ((Args{cwd + "/--new-window=x.HTM"}), browser.NextStart());
+}
+
 TEST(BrowserLookup, SettingsMapToLookups) {
     EXPECT_EQ(kDefaultBrowserKey, BrowserKeyFor("Internet Explorer"));
     EXPECT_EQ(kFirefoxKey, BrowserKeyFor("Netscape Navigator"));
@@ -162,10 +218,13 @@ TEST_F(BrowserLookupTest, DefaultBrowserIsBrowserVariableThenXdgOpen) {
     EXPECT_EQ(chosen, found);
 }
 
-TEST_F(BrowserLookupTest, FirefoxThenFirefoxEsr) {
+TEST_F(BrowserLookupTest, FirefoxThenFirefoxEsrThenTheDefaultBrowser) {
     std::string found = "left over";
     EXPECT_EQ(0, FindBrowser(kFirefoxKey, found));
     EXPECT_EQ("", found);
+    const std::string opener = Install("xdg-open");
+    EXPECT_EQ(1, FindBrowser(kFirefoxKey, found));
+    EXPECT_EQ(opener, found);
     const std::string esr = Install("firefox-esr");
     EXPECT_EQ(1, FindBrowser(kFirefoxKey, found));
     EXPECT_EQ(esr, found);

@@ -234,6 +234,12 @@ TEST_F(ErrorListTest, ViewSelectedOpensTheLogAndStaysOpenFinishedCloses) {
     EXPECT_EQ(IDCANCEL, dialog.ExitCode());
 }
 
+TEST_F(ErrorListTest, ALineThatLooksLikeAnOptionOpensAsAPath) {
+    Open({"-remote=x.HTM"});
+    dialog.OnCommand(elc::ViewSelected);
+    EXPECT_EQ((Args{CurrentDirectory() + "/-remote=x.HTM"}), browser.NextStart());
+}
+
 TEST_F(ErrorListTest, WithoutASelectionNothingStarts) {
     Open({dir.File("a.HTM")});
     Logs().SetSelected(0, false);

@@ -17,7 +17,11 @@ TEST(LogBaseName, DropsTheSchemeAndReplacesEveryCharacterAFileNameCannotHold) {
         {"http://h\\/:*?\"<>|x", "h---------x"},
         {"http://", ""},
         {"http:", ""},
-        {"https://host", "-host"},  // seven characters go, whatever they are
+        {"https://host/a", "host-a"},
+        {"HTTPS://Host", "Host"},
+        {"ftp://files.example.com/x", "files.example.com-x"},
+        {"www.example.com/shop", "www.example.com-shop"},  // no scheme: nothing goes
+        {"localhost:8080/x", "localhost-8080-x"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.base, LogBaseName(c.url)) << c.url;
 }
@@ -74,6 +78,23 @@ TEST(LogText, APieceTooLongForItsBufferKeepsItsFixedText) {
                     {std::string(400, 'd'), "1.93.B", "October 10, 1999"});
     EXPECT_EQ(255u, debugInfo.size());
     EXPECT_TRUE(debugInfo.ends_with("ddd<BR>VER: 1.93.B<BR>DAT: October 10, 1999<BR><BR>"));
+}
+
+TEST(LogText, HtmlEscapeTurnsMarkupIntoText) {
+    struct Case {
+        const char* text;
+        const char* escaped;
+    } cases[] = {
+        {"Plain Site 1", "Plain Site 1"},
+        {"<script>alert(1)</script>", "&lt;script&gt;alert(1)&lt;/script&gt;"},
+        {"Table </TABLE> Engine", "Table &lt;/TABLE&gt; Engine"},
+        {"a&b", "a&amp;b"},
+        {"&amp;", "&amp;amp;"},  // an entity in the data is data too
+        {"\" onmouseover='x'", "&quot; onmouseover=&#39;x&#39;"},
+        {"caf\xC3\xA9", "caf\xC3\xA9"},  // UTF-8 passes unchanged
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.escaped, HtmlEscape(c.text)) << c.text;
 }
 
 TEST(LogText, SpansAndMinutesParts) {

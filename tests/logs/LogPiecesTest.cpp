@@ -9,7 +9,9 @@
 namespace qv {
 namespace {
 
-const std::string kBody = "<HTML>\n<BODY BGCOLOR=#C0C0C0 LINK=#FF0000 VLINK=#FF0000 ALINK=#FF0000>\n";
+const std::string kBody =
+    "<HTML>\n<HEAD><META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=utf-8\"></HEAD>\n"
+    "<BODY BGCOLOR=#C0C0C0 LINK=#FF0000 VLINK=#FF0000 ALINK=#FF0000>\n";
 const std::string kTable = "<TABLE BORDER=ALL CELLSPACING=1 CELLPADDING=1>\n";
 const std::string kStop = "<TR><TD><FONT COLOR=#0000FF> Submission Stopped Successfully</FONT>\n";
 
@@ -102,6 +104,35 @@ TEST_F(LogPiecesTest, BatchModeWritesItsRowsLinksAndClosingLinesToTheBatchLog) {
     WriteLogHeaders(state, logs, clock);
     WriteLogClosings(state, logs, 1, 1, clock);
     EXPECT_FALSE(FileExists(state.BatchLogPath));
+}
+
+TEST_F(LogPiecesTest, TextsFromDataAreEscapedInEveryPiece) {
+    state.Branding[2] = "A&B <i>Tools</i>";
+    state.Branding[6] = "logo.gif\" onerror=\"x";
+    state.Branding[7] = "<script>";
+    state.Branding[9] = "help@vendor\"><script>";
+    state.RunProfile = "/home/me/<b>.qv2";
+    state.BatchLogPath = dir.File("batch.htm");
+    state.ProgramDir = "/opt/<dir>";
+    RunLogs marked = MakeRunLogs(state, "http://host/?a=1&b=<script>alert(1)</script>", clock.Now());
+    WriteBatchRunRows(state, marked.UrlText, clock);
+    WriteLogHeaders(state, marked, clock);
+    WriteLogClosings(state, marked, 0, 1, clock);
+    WriteErrorLogClosing(marked, "/p/ERRORS/<x>.qv2", clock);
+    for (const std::string& path : {marked.SubmitLog, marked.ErrorLog, state.BatchLogPath}) {
+        const std::string text = Read(path);
+        SCOPED_TRACE(path);
+        EXPECT_EQ(std::string::npos, text.find("<script>"));
+        EXPECT_EQ(std::string::npos, text.find("<b>"));
+        EXPECT_EQ(std::string::npos, text.find("<dir>"));
+        EXPECT_EQ(std::string::npos, text.find("\" onerror"));
+    }
+    const std::string submitLog = Read(marked.SubmitLog);
+    EXPECT_NE(std::string::npos, submitLog.find("<B>Now Submitting http://host/?a=1&amp;b=&lt;script&gt;"));
+    EXPECT_NE(std::string::npos,
+              submitLog.find("<CENTER><H3>A&amp;B &lt;i&gt;Tools&lt;/i&gt;: &lt;script&gt;"));
+    EXPECT_NE(std::string::npos, Read(marked.ErrorLog).find("DIR: /opt/&lt;dir&gt;<BR>"));
+    EXPECT_NE(std::string::npos, Read(marked.ErrorLog).find("Wrote Failure Profile /p/ERRORS/&lt;x&gt;.qv2"));
 }
 
 TEST(LogClosingTexts, RatioAndRunTime) {

@@ -2,8 +2,12 @@
 
 #include "LogFixture.h"
 #include "logs/LogNames.h"
+#include "logs/LogPieces.h"
+#include "logs/LogRows.h"
 #include "logs/SubmissionReport.h"
+#include "platform/AppendToFile.h"
 #include "state/MainWindowLayout.h"
+#include "state/SiteRecord.h"
 #include "ui/Form.h"
 
 namespace qv {
@@ -44,9 +48,10 @@ TEST_F(SubmissionReportTest, FailedAndTerminatedRowsGatherAfterTheCountOfSuccess
     std::string text =
         "<HTML>\n<TITLE>Submission Log Of host</TITLE>\n<B>Submission Log File [Version 1.93.B]</B>\n"
         "<TABLE BORDER=ALL>\n";
-    const char* rows[] = {"ok1", "FAILED: f1", "ok2", "ok3", "TERMINATED t1", "ok4", "FAILED: f2 TERMINATED",
-                          "ok5", "ok6",        "ok7"};
-    for (const char* row : rows) text += std::string("<TR><TD>") + row + "\n";
+    const std::string f1 = FailureRow("f1", "/e.HTM");
+    const std::string f2 = FailureRow("f2 TERMINATED", "/e.HTM");
+    const std::string rows[] = {"ok1", f1, "ok2", "ok3", "TERMINATED t1", "ok4", f2, "ok5", "ok6", "ok7"};
+    for (const std::string& row : rows) text += "<TR><TD>" + row + "\n";
     text += "</TABLE>\n<B>Submission took</B>\n";
     WriteWholeFile(log, text);
     Report();
@@ -55,7 +60,8 @@ TEST_F(SubmissionReportTest, FailedAndTerminatedRowsGatherAfterTheCountOfSuccess
                   "<TR><TD>ok1\r\n<TR><TD>ok2\r\n<TR><TD>ok3\r\n<TR><TD>ok4\r\n<TR><TD>ok5\r\n<TR><TD>ok6\r\n"
                   "<TR><TD>ok7\r\n"
                   "<TR><TD>7 Successful<TR><TD>"
-                  "<TR><TD>FAILED: f1\r\n<TR><TD>FAILED: f2 TERMINATED\r\n<TR><TD>TERMINATED t1\r\n"
+                  "<TR><TD>" +
+                  f1 + "\r\n<TR><TD>" + f2 + "\r\n<TR><TD>TERMINATED t1\r\n" +
                   "<TR><TD>3 UnSuccessful<TR><TD></TABLE>\r\n<B>Submission took</B>\r\n",
               Read(log));
     EXPECT_FALSE(FileExists(ReportWorkPath(state.ProgramDir)));
@@ -113,12 +119,12 @@ TEST_F(SubmissionReportTest, AWorkFileLeftFromBeforeDoesNotEndUpInTheReport) {
 }
 
 TEST_F(SubmissionReportTest, ALogWhoseTableNeverClosedKeepsItsFailedRows) {
-    WriteWholeFile(log, "<TABLE>\n<TR><TD>ok\n<TR><TD>FAILED: x\n");
+    const std::string failed = "<TR><TD>" + FailureRow("x", "/e.HTM");
+    WriteWholeFile(log, "<TABLE>\n<TR><TD>ok\n" + failed + "\n");
     Report();
-    EXPECT_EQ(
-        "<TABLE>\r\n<TR><TD>ok\r\n<TR><TD>1 Successful<TR><TD><TR><TD>FAILED: x\r\n<TR><TD>1 "
-        "UnSuccessful<TR><TD>",
-        Read(log));
+    EXPECT_EQ("<TABLE>\r\n<TR><TD>ok\r\n<TR><TD>1 Successful<TR><TD>" + failed +
+                  "\r\n<TR><TD>1 UnSuccessful<TR><TD>",
+              Read(log));
 }
 
 TEST_F(SubmissionReportTest, AReportThatCannotBeWrittenWholeLeavesTheLogAsItWas) {
@@ -139,6 +145,41 @@ TEST_F(SubmissionReportTest, ALogReportedTwiceGetsNoDoubledLineEnds) {
         "<TABLE>\r\n<TR><TD>ok\r\n<TR><TD>1 Successful<TR><TD><TR><TD>0 UnSuccessful<TR><TD>"
         "<TR><TD>1 Successful<TR><TD><TR><TD>0 UnSuccessful<TR><TD></TABLE>\r\n",
         Read(log));
+}
+
+// A whole log as the run writes it, with site names and profile values that
+// look like the log's own markup or markers.
+TEST_F(SubmissionReportTest, NamesThatLookLikeMarkersOrMarkupChangeNoCountAndNoPart) {
+    SiteList sites;
+    RunLogs logs = MakeRunLogs(state, "http://host/", clock.Now());
+    log = logs.SubmitLog;
+    form.SetText(ctl::Title, "<script>alert(1)</script>");
+    WriteLogHeaders(state, logs, clock);
+    for (const char* name :
+         {"FAILED Links", "Table </TABLE> Engine", "TERMINATED Search", "Submission Log File"})
+        AppendToFile(logs.SubmitLog, "<TR><TD>" + SuccessRow(name, sites, CollectPhase::Dispatch) + "\n",
+                     clock);
+    AppendToFile(logs.SubmitLog, "<TR><TD>" + FailureRow("<TABLE> Finder", logs.ErrorLog) + "\n", clock);
+    WriteLogClosings(state, logs, 4, 5, clock);
+    Report();
+
+    const std::string report = Read(log);
+    auto count = [&report](const std::string& what) {
+        int n = 0;
+        for (size_t at = report.find(what); at != std::string::npos; at = report.find(what, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(1, count("<TR><TD>4 Successful<TR><TD>"));
+    EXPECT_EQ(1, count("<TR><TD>1 UnSuccessful<TR><TD>"));
+    EXPECT_EQ(1, count(" Successful<TR><TD>")) << "the counts come once";
+    EXPECT_EQ(1, count("<B>Submission Report Of:</B>")) << "the summary comes once";
+    EXPECT_EQ(1, count("</TABLE>"));
+    EXPECT_EQ(0, count("<script>"));
+    EXPECT_EQ(1, count("&lt;script&gt;alert(1)&lt;/script&gt;"));
+    EXPECT_EQ(1, count("Table &lt;/TABLE&gt; Engine"));
+    // The failed row is gathered after the count of successes, the others stay in order.
+    EXPECT_LT(report.find("FAILED Links"), report.find("4 Successful"));
+    EXPECT_GT(report.find("&lt;TABLE&gt; Finder"), report.find("4 Successful"));
 }
 
 }  // namespace

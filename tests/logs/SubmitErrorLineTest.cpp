@@ -44,6 +44,23 @@ TEST(ResultRows, TheFailureRowLinksToTheAnchorOfTheErrorLine) {
     EXPECT_EQ("<TR><TD><A NAME=\"Site One\">Site One<TD>detail</A>\n", ErrorLine("Site One", "detail"));
 }
 
+TEST(ResultRows, NamesCategoriesAndDetailsFromDataAreEscaped) {
+    SiteList sites;
+    sites.Add(Site("<b>Bold</b> & Co", true, "Arts \"&\" <Crafts>"));
+    EXPECT_EQ(
+        "SUCCESSFUL:<TD>&lt;b&gt;Bold&lt;/b&gt; &amp; Co<TD>Category: <TD>Arts &quot;&amp;&quot; "
+        "&lt;Crafts&gt;",
+        SuccessRow("<b>Bold</b> & Co", sites, CollectPhase::Dispatch));
+    EXPECT_EQ(
+        "<FONT COLOR=#D00000><a href=\"/p/E&amp;R.HTM#x&quot;&gt;&lt;script&gt;\">FAILED:</FONT><TD>"
+        "x&quot;&gt;&lt;script&gt;",
+        FailureRow("x\"><script>", "/p/E&R.HTM"));
+    EXPECT_EQ(
+        "<TR><TD><A NAME=\"A&lt;B\">A&lt;B<TD>HTTP.error [0] "
+        "[&lt;/A&gt;&lt;script&gt;alert(1)&lt;/script&gt;]</A>\n",
+        ErrorLine("A<B", "HTTP.error [0] [</A><script>alert(1)</script>]"));
+}
+
 struct DetailCase {
     const char* what;
     int httpRc;

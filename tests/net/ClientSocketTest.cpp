@@ -30,6 +30,12 @@ TEST(SplitHttpUrl, MatchesTheFourPatternsInOrder) {
         {"http://somehost:abc/", 1, "somehost", 80, ":abc/"},
         {"http://somehost/a b", 1, "somehost", 80, "/a"},
         {"http://somehost:81 /x", 1, "somehost", 81, "/x"},
+        {"https://somehost", 1, "somehost", 443, "/"},
+        {"https://somehost:8443/a?b", 1, "somehost", 8443, "/a?b"},
+        {"https://somehost/x", 1, "somehost", 443, "/x"},
+        {"https://somehost:abc/", 1, "somehost", 443, ":abc/"},
+        {"HTTPS://somehost/x", 0, "", 0, ""},
+        {"httpsx://somehost/x", 0, "", 0, ""},
         {"HTTP://somehost/x", 0, "", 0, ""},
         {"Http://somehost:8080", 0, "", 0, ""},
         {"ftp://somehost/x", 0, "", 0, ""},
@@ -47,6 +53,16 @@ TEST(SplitHttpUrl, MatchesTheFourPatternsInOrder) {
             EXPECT_EQ(c.path, path) << c.url;
         }
     }
+}
+
+TEST(SplitHttpUrl, TellsHttpsFromHttp) {
+    std::string host, path;
+    uint16_t port = 0;
+    bool secure = true;
+    ASSERT_EQ(1, SplitHttpUrl("http://h/x", host, port, path, secure));
+    EXPECT_FALSE(secure);
+    ASSERT_EQ(1, SplitHttpUrl("https://h/x", host, port, path, secure));
+    EXPECT_TRUE(secure);
 }
 
 TEST(SplitHttpUrl, RefusesHostsLongerThanTheCallersFields) {

@@ -55,9 +55,9 @@ TEST_F(HttpTransactionTest, MethodsOtherThanExactGetAndPostSendNothing) {
     EXPECT_EQ(0, server.accepted());
 }
 
-TEST_F(HttpTransactionTest, OnlyHttpUrlsAreFetched) {
+TEST_F(HttpTransactionTest, OnlyHttpAndHttpsUrlsAreFetched) {
     for (const char* url :
-         {"https://127.0.0.1/", "127.0.0.1/index.html", "ftp://127.0.0.1/x", "http://", ""}) {
+         {"127.0.0.1/index.html", "ftp://127.0.0.1/x", "http://", "https://", "", "//127.0.0.1/"}) {
         auto record = MakeRecord(url);
         Run(*record);
         EXPECT_EQ("Error: can only use URLs beginning with http://", record->HTTP_MESSAGE.str()) << url;
@@ -303,6 +303,41 @@ TEST_F(HttpTransactionTest, APostAnswered303IsAskedAgainAsAGetWithoutBody) {
     EXPECT_EQ("application/x-www-form-urlencoded", second.headers.at("content-type"));
 }
 
+TEST_F(HttpTransactionTest, ALocationInAnyLetterCaseOrRelativeIsResolvedAsABrowserWould) {
+    struct Case {
+        const char* headerLine;
+        const char* asked;  // what the server is asked after the redirect
+    } cases[] = {
+        {"location: /done/a?x=1\r\n", "/done/a?x=1"},
+        {"LOCATION:/done/b\r\n", "/done/b"},
+        {"Location:   ../done/c  \r\n", "/shop/done/c"},
+        {"Location: d\r\n", "/shop/forms/d"},
+        {"Location: ?page=2\r\n", "/shop/forms/moved?page=2"},
+        {"Location: //127.0.0.1:{port}/done/e\r\n", "/done/e"},
+        {"Location: /a/./b/../done f\r\n", "/a/done%20f"},
+    };
+    for (const Case& c : cases) {
+        std::string line = c.headerLine;
+        HttpTestServer server([&](const ReceivedRequest& request) {
+            if (request.target.starts_with("/shop/forms/moved") &&
+                request.target.find("page") == std::string::npos)
+                return HttpResponse(302, line);
+            return HttpResponse(200, "", "arrived");
+        });
+        std::size_t at = line.find("{port}");
+        if (at != std::string::npos) line.replace(at, 6, std::to_string(server.port()));
+        auto record = MakeRecord(server.Url("/shop/forms/moved"));
+        record->HTTP_READPAGE = 1;
+        Run(*record);
+        EXPECT_EQ(200u, record->HTTP_HTTP_RC) << c.headerLine << record->HTTP_MESSAGE.str();
+        EXPECT_EQ("", record->HTTP_MESSAGE.str()) << c.headerLine;
+        EXPECT_EQ("arrived", record->HTTP_PAGE.str()) << c.headerLine;
+        auto requests = server.Requests();
+        ASSERT_EQ(2u, requests.size()) << c.headerLine;
+        EXPECT_EQ(c.asked, requests[1].target) << c.headerLine;
+    }
+}
+
 struct RedirectCase {
     const char* name;
     int status;
@@ -314,11 +349,14 @@ struct RedirectCase {
 
 TEST_F(HttpTransactionTest, RedirectsThatCannotBeFollowed) {
     const RedirectCase cases[] = {
-        {"small l", 302, "location: {target}/x\r\n", 200, "Error: Site redirects with no new location", 302},
-        {"no blank", 302, "Location:{target}/x\r\n", 200, "Error: Site redirects with no new location", 302},
-        {"relative", 302, "Location: /x\r\n", 200, "Warning: the redirected URL could not be parsed.", 302},
+        {"no location", 302, "Content-Location: {target}/x\r\n", 200,
+         "Error: Site redirects with no new location", 302},
+        {"empty location", 302, "Location: \r\n", 200, "Warning: the redirected URL could not be parsed.",
+         302},
         {"ftp", 301, "Location: ftp://127.0.0.1/file\r\n", 200,
          "Warning: the redirected URL does not reference a HTTP resource.", 301},
+        {"mailto", 302, "Location: mailto:someone@example.com\r\n", 200,
+         "Warning: the redirected URL does not reference a HTTP resource.", 302},
         {"second redirect", 301, "Location: {target}/x\r\n", 302, "Error: Got status code 302", 302},
         {"redirect to 404", 302, "Location: {target}/x\r\n", 404, "Error: Got status code 404", 404},
         {"redirect to 204", 302, "Location: {target}/x\r\n", 204, "Error: Got status code 204", 204},

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "SmtpTestServer.h"
+#include "TestServer.h"
 #include "net/ClientSocket.h"
 #include "net/MailJob.h"
 
@@ -152,16 +155,72 @@ TEST(SendMailOnce, AMissingBodyReadsAsEmpty) {
     EXPECT_EQ("From: me@example.com\r\nSubject: Error log\r\n\r\n\r\n\r\n.\r\n", server.Messages()[0]);
 }
 
-TEST(SendMailOnce, LineBreaksInAddressesCannotAddCommands) {
+TEST(SendMailOnce, AddressesThatCouldAddToACommandAreRefusedBeforeAnythingIsSent) {
     SmtpTestServer server;
-    MailJob job;
-    Fill(job, server.Address(), "x");
-    job.To = "victim@example.com>\r\nRCPT TO:<other@example.com";
-    SendMailOnce(job, kShort);
-    EXPECT_EQ(1, job.Sent);
-    std::vector<std::string> commands = server.Commands();
-    ASSERT_EQ(5u, commands.size());
-    EXPECT_EQ("RCPT TO:<victim@example.com>>", commands[2]);  // cut at the line break
+    struct Case {
+        const char* from;
+        const char* to;
+    } cases[] = {
+        {"me@example.com", "victim@example.com>\r\nRCPT TO:<other@example.com"},
+        {"me@example.com", "x@y> NOTIFY=SUCCESS"},
+        {"me@example.com <x>", "support@example.com"},
+        {"me@example.com", "tab\there@example.com"},
+    };
+    for (const Case& c : cases) {
+        MailJob job;
+        Fill(job, server.Address(), "x");
+        job.From = c.from;
+        job.To = c.to;
+        SendMailOnce(job, kShort);
+        EXPECT_EQ(0, job.Sent) << c.to;
+        EXPECT_TRUE(job.Result.view().starts_with("Invalid e-mail address \"")) << job.Result.str();
+    }
+    EXPECT_EQ(0, server.accepted());
+}
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+TEST(SendMailOnce, LongRepliesAreReadWholeAndTheExchangeIsBounded) {
+    // A greeting of 31 lines and 2 KB, then a server that answers every
+    // command slowly: each reply in time, the whole exchange not.
+    std::string greeting;
+    for (int i = 0; i < 30; ++i) greeting += "220-" + std::string(64, 'g') + "\r\n";
+    greeting += "220 ready\r\n";
+    struct Case {
+        int pauseMs;
+        SocketTimeouts timeouts;
+        int sent;
+        const char* result;
+    } cases[] = {
+        {0, {2000, 2000, 5000}, 1, ""},
+        {400, {2000, 2000, 1000}, 0, "The mail exchange took too long."},
+    };
+    for (const Case& c : cases) {
+        int pause = c.pauseMs;
+        test::TestServer server([&greeting, pause](test::TestConnection& connection) {
+            connection.Send(greeting);
+            for (const char* reply : {"250 hi\r\n", "250 ok\r\n", "250 ok\r\n", "354 go\r\n"}) {
+                connection.ReadLine();
+                connection.Pause(pause);
+                connection.Send(reply);
+            }
+            connection.ReadUntil("\r\n.\r\n");
+            connection.Send("250 taken\r\n");
+            connection.ReadLine();
+            connection.Send("221 bye\r\n");
+        });
+        MailJob job;
+        Fill(job, "127.0.0.1:" + std::to_string(server.port()), "body");
+        auto start = std::chrono::steady_clock::now();
+        SendMailOnce(job, c.timeouts);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
+        EXPECT_EQ(c.sent, job.Sent) << job.Result.str();
+        EXPECT_EQ(c.result, job.Result.str());
+    }
 }
 
 }  // namespace

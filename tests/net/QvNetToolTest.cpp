@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "ChildProcess.h"
+#include "PracticeServer.h"
 #include "SmtpTestServer.h"
 #include "TempDir.h"
 #include "TestServer.h"
 #include "net/HttpTransaction.h"
+#include "net/TlsTrust.h"
 #include "platform/Paths.h"
 
 namespace qv {
@@ -33,6 +35,20 @@ protected:
     int runs_ = 0;
 };
 
+TEST_F(QvNetToolTest, FetchOverHttpsTrustsTheAuthorityTheEnvironmentNames) {
+    test::PracticeServer server;
+    ASSERT_TRUE(server.Running()) << server.Output();
+    std::string out;
+    unsetenv(kExtraCaVariable);
+    EXPECT_EQ(1, Run({"fetch", server.HttpsUrl("/submit/tool"), "--method", "POST", "--read"}, out));
+    EXPECT_NE(std::string::npos, out.find("HTTP_HTTP_RC=12045\n")) << out;
+    setenv(kExtraCaVariable, server.CaFile().c_str(), 1);
+    EXPECT_EQ(0, Run({"fetch", server.HttpsUrl("/submit/tool"), "--method", "POST", "--read"}, out));
+    unsetenv(kExtraCaVariable);
+    EXPECT_NE(std::string::npos, out.find("HTTP_HTTP_RC=200\n")) << out;
+    EXPECT_NE(std::string::npos, out.find("Thank you! Your site was submitted to tool.")) << out;
+}
+
 TEST_F(QvNetToolTest, FetchPrintsTheRecordFields) {
     test::HttpTestServer server([](const test::ReceivedRequest& r) {
         return test::HttpResponse(200, "",
@@ -54,7 +70,7 @@ TEST_F(QvNetToolTest, FetchPrintsTheRecordFields) {
         out);
     EXPECT_TRUE(FileExists(dir_.File("LOGS/THREAD.WRI")));
 
-    EXPECT_EQ(1, Run({"fetch", "https://127.0.0.1/"}, out));
+    EXPECT_EQ(1, Run({"fetch", "ftp://127.0.0.1/"}, out));
     EXPECT_NE(std::string::npos, out.find("HTTP_MESSAGE=Error: can only use URLs beginning with http://\n"))
         << out;
     EXPECT_EQ(2, Run({"fetch"}, out));

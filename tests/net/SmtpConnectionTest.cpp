@@ -47,16 +47,30 @@ TEST(CSmtpMessage, KeepsRecipientsInOrder) {
     EXPECT_EQ("b@y", address);
 }
 
-TEST(FormatMailDate, UsesEnglishNamesAndATwoDigitYear) {
-    TimePoint when = std::chrono::system_clock::from_time_t(939560709);  // 1999-10-10 13:05:09 UTC
-    std::time_t t = std::chrono::system_clock::to_time_t(when);
-    std::tm local{};
-    localtime_r(&t, &local);
-    static const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-    char expected[64];
-    std::snprintf(expected, sizeof expected, "%s, %02d Oct 99 %02d:%02d:09 %s", kDays[local.tm_wday],
-                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_zone);
-    EXPECT_EQ(expected, FormatMailDate(when));
+TEST(FormatMailDate, EnglishNamesAFourDigitYearAndANumericZone) {
+    // The zone is the process's; each case sets it and the old one comes back.
+    const char* saved = std::getenv("TZ");
+    std::string old = saved ? saved : "";
+    struct Case {
+        const char* zone;
+        std::time_t when;
+        const char* text;
+    } cases[] = {
+        {"UTC0", 939560709, "Sun, 10 Oct 1999 13:05:09 +0000"},
+        {"<+0530>-5:30", 939560709, "Sun, 10 Oct 1999 18:35:09 +0530"},
+        {"<-03>3", 1767225599, "Wed, 31 Dec 2025 20:59:59 -0300"},
+        {"UTC0", 4102444800, "Fri, 01 Jan 2100 00:00:00 +0000"},
+    };
+    for (const Case& c : cases) {
+        setenv("TZ", c.zone, 1);
+        tzset();
+        EXPECT_EQ(c.text, FormatMailDate(std::chrono::system_clock::from_time_t(c.when))) << c.zone;
+    }
+    if (saved)
+        setenv("TZ", old.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
 }
 
 TEST_F(SmtpConnectionTest, TheHeaderListsRecipientsWithoutBlanks) {
@@ -80,6 +94,44 @@ TEST_F(SmtpConnectionTest, TheHeaderListsRecipientsWithoutBlanks) {
     CSmtpMessage none;
     EXPECT_FALSE(connection.PrepareHeader(none));
     EXPECT_EQ("No Recipients", connection.Error);
+}
+
+TEST_F(SmtpConnectionTest, TextAbove127GoesOutAsUtf8WithMimeHeadersAndAnEncodedSubject) {
+    const std::string kMime =
+        "MIME-Version: 1.0\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Transfer-Encoding: 8bit\r\n";
+    struct Case {
+        std::string subject;
+        std::string body;
+        std::string subjectLine;  // as it stands in the header
+        bool mime;
+    } cases[] = {
+        {"Site Submission Request", "plain text", "Subject: Site Submission Request", false},
+        {"Site Submission Request", "Caf\xc3\xa9 on the corner", "Subject: Site Submission Request", true},
+        {"Caf\xc3\xa9 \xc3\x9c"
+         "n\xc3\xaf"
+         "code",
+         "plain text", "Subject: =?utf-8?B?Q2Fmw6kgw5xuw69jb2Rl?=", true},
+        // 80 bytes: two encoded words, cut between characters, not inside one.
+        {[] {
+             std::string e;
+             for (int i = 0; i < 40; ++i) e += "\xc3\xa9";
+             return e;
+         }(),
+         "x",
+         "Subject: =?utf-8?B?w6nDqcOpw6nDqcOpw6nDqcOpw6nDqcOpw6nDqcOpw6nDqcOpw6nDqcOpw6k=?=\r\n "
+         "=?utf-8?B?w6nDqcOpw6nDqcOpw6nDqcOpw6nDqcOpw6nDqcOpw6nDqcOp?=",
+         true},
+    };
+    CSmtpConnection connection("mail.example", 25, &clock);
+    for (const Case& c : cases) {
+        CSmtpMessage m = Message();
+        m.Subject = c.subject;
+        m.Body = c.body;
+        ASSERT_TRUE(connection.PrepareHeader(m));
+        EXPECT_NE(std::string::npos, m.Header.find("\r\n" + c.subjectLine + "\r\n")) << m.Header;
+        EXPECT_EQ(c.mime, m.Header.find(kMime) != std::string::npos) << m.Header;
+        for (char ch : m.Header) EXPECT_LT(static_cast<unsigned char>(ch), 128) << m.Header;
+    }
 }
 
 TEST_F(SmtpConnectionTest, ABodyIsMadeToEndWithALineEnd) {

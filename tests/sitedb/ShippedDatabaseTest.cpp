@@ -76,8 +76,9 @@ TEST_F(ShippedDatabaseTest, CoversMethodsTypesCategoriesAndOnlySites) {
 }
 
 TEST_F(ShippedDatabaseTest, EveryTargetIsAPracticeTarget) {
-    const std::regex action(R"(http://127\.0\.0\.1:8642/(submit|moved|missing|slow)/[A-Za-z0-9_-]+)");
-    const std::regex formPage(R"(http://127\.0\.0\.1:8642/form/[A-Za-z0-9_-]+)");
+    const std::regex action(
+        R"((http://127\.0\.0\.1:8642/(submit|moved|missing|slow|to-https)|https://127\.0\.0\.1:8643/submit)/[A-Za-z0-9_-]+)");
+    const std::regex formPage(R"((http://127\.0\.0\.1:8642|https://127\.0\.0\.1:8643)/form/[A-Za-z0-9_-]+)");
     const std::regex mail(R"(mailto:[A-Za-z0-9_-]+@practice\.quorvantix\.example)");
     const std::regex publicIndexNow(R"(https://[a-z.]+/indexnow)");
     for (auto& r : program.sites) {

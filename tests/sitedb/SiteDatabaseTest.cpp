@@ -123,6 +123,18 @@ TEST_F(SiteDatabaseTest, KeywordCheckListTakesEverySiteWithASearchUrl) {
     EXPECT_EQ((std::vector<std::string>{"Hidden Check", "Zed", "Zed"}), KeywordCheck().Items());
 }
 
+TEST_F(SiteDatabaseTest, ALineEndingAfterField31GivesAKeywordCheckEntry) {
+    // Cut after field 31: field 32 is the first missing one and holds " ".
+    std::string endsAfter31 = PlainLine("SE:Short Line");
+    for (int i = 0; i < 2; ++i) endsAfter31.erase(endsAfter31.rfind('|'));
+    std::string endsAfter30 = PlainLine("SE:Shorter Line");
+    for (int i = 0; i < 3; ++i) endsAfter30.erase(endsAfter30.rfind('|'));
+    ASSERT_EQ(1, Load({endsAfter31, endsAfter30}));
+    EXPECT_EQ(" ", program.sites[0].Fields[field::CheckUrl]);
+    EXPECT_EQ("", program.sites[1].Fields[field::CheckUrl]);
+    EXPECT_EQ((std::vector<std::string>{"Short Line"}), KeywordCheck().Items());
+}
+
 TEST_F(SiteDatabaseTest, StopsAtFiveThousandRecords) {
     std::vector<std::string> lines;
     for (int i = 0; i < kMaxSites + 3; ++i) {

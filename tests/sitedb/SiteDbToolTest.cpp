@@ -114,6 +114,10 @@ TEST(SiteDbTool, CheckReportsWhatTheLoaderSaw) {
 
     ToolRun filtered = RunTool(dir, "check '" + dir.File("sites.enc") + "' --site-types SE");
     EXPECT_NE(std::string::npos, filtered.out.find("names listed: 1\n")) << filtered.out;
+    // An empty filter shows no type but "DF".
+    ToolRun empty = RunTool(dir, "check '" + dir.File("sites.enc") + "' --site-types ''");
+    EXPECT_EQ(0, empty.exitCode) << empty.err;
+    EXPECT_NE(std::string::npos, empty.out.find("names listed: 0\n")) << empty.out;
 
     ToolRun missing = RunTool(dir, "check '" + dir.File("none.enc") + "'");
     EXPECT_EQ(1, missing.exitCode);

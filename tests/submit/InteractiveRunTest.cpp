@@ -72,9 +72,15 @@ TEST_F(InteractiveRunTest, BuildAndGoFromTheMainWindow) {
     for (auto& e : std::filesystem::directory_iterator(program.state.LogsDir))
         if (e.path().extension() == ".HTM") report = ReadFileOrEmpty(e.path().string());
     EXPECT_EQ(3, CountOf(report, "SUCCESSFUL:<TD>")) << report;
-    EXPECT_NE(std::string::npos, report.find("Gardening & Home"));
+    EXPECT_NE(std::string::npos, report.find("Gardening &amp; Home"));  // escaped in the page
     EXPECT_EQ("IDLE", program.state.RunState);
     EXPECT_EQ("IDLE", form.Text(ctl::Status));
+
+    // Last, the window that tells what happened.
+    EXPECT_EQ("CRunEndDlg", ui.openedWindows.back());
+    EXPECT_EQ("3 of 3 sites submitted: 3 successful, 0 failed.",
+              program.runEnd.GetForm().Text(run_end_ctl::Counts));
+    EXPECT_FALSE(program.runEnd.GetForm().Visible(run_end_ctl::LoadFailureProfile));
 }
 
 }  // namespace

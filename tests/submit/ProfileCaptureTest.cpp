@@ -53,10 +53,20 @@ TEST_F(CaptureProfileTest, BlankFieldsAndOldValuesBecomeEmpty) {
     EXPECT_EQ("http%3A%2F%2Fa.b", program.state.ProfileValues[18]);
 }
 
-TEST_F(CaptureProfileTest, DescriptionKeepsOnlyTypedLineBreaks) {
-    form.SetText(ctl::Description, "A long para\r\r\ngraph.\r\nSecond one.\r\n");
-    CaptureProfile(program.state, form);
-    EXPECT_EQ("A long paragraph.\r\nSecond one.", program.state.ProfileValues[16]);
+TEST_F(CaptureProfileTest, DescriptionDropsSoftBreaksAndTypedBreaksBecomeBlanks) {
+    struct Case {
+        const char* typed;
+        const char* captured;
+    } cases[] = {
+        {"A long para\r\r\ngraph.\r\nSecond one.\r\n", "A long paragraph. Second one."},
+        {"one\ntwo\rthree\r\n\r\nfour", "one two three  four"},
+        {"C:\\new folder", "C:\\new folder"},
+    };
+    for (const auto& c : cases) {
+        form.SetText(ctl::Description, c.typed);
+        CaptureProfile(program.state, form);
+        EXPECT_EQ(c.captured, program.state.ProfileValues[16]) << c.typed;
+    }
 }
 
 }  // namespace

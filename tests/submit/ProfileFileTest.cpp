@@ -4,9 +4,11 @@
 
 #include "ScriptedUi.h"
 #include "TempDir.h"
+#include "platform/Paths.h"
 #include "state/MainWindowLayout.h"
 #include "state/Program.h"
 #include "submit/ProfileFile.h"
+#include "submit/SmartMatch.h"
 
 namespace qv {
 namespace {
@@ -73,7 +75,7 @@ TEST_F(ProfileFileTest, SavesTheLinesInOrder) {
     std::string text = ReadFileOrEmpty(path);
     std::string expected =
         "[Quorvantix Release Profile Storage]\r\nhttp://www.shop.example/\r\nThe Shop\r\n"
-        "First line.\\nSecond \\\\ line.\r\nSmith\r\nAnn\r\n\r\n\r\n\r\nSuite 4\r\n\r\n\r\n\r\n\r\n\r\n\r\n";
+        "First line. Second \\ line.\r\nSmith\r\nAnn\r\n\r\n\r\n\r\nSuite 4\r\n\r\n\r\n\r\n\r\n\r\n\r\n";
     for (int i = 1; i <= 16; ++i) expected += "kw" + std::to_string(i) + "\r\n";
     expected += "ADULT\r\nSAFE\r\nSHALLOW\r\nSE Plain\r\nDR Picky\r\nNULL\r\nDATAEND\r\n";
     EXPECT_EQ(expected, text);
@@ -101,7 +103,7 @@ TEST_F(ProfileFileTest, RoundTripRestoresFieldsSitesAndCategories) {
     program.sites[1].PickedCategory = "NULL";
     ASSERT_EQ(1, Load(path));
     EXPECT_EQ("127.0.0.1:2525", program.state.Global.SmtpServer);
-    EXPECT_EQ("First line.\r\nSecond \\ line.", form.Text(ctl::Description));
+    EXPECT_EQ("First line. Second \\ line.", form.Text(ctl::Description));
     EXPECT_EQ("Suite 4", form.Text(ctl::Street2));
     EXPECT_EQ("kw16", form.Text(ctl::Keywords[15]));
     EXPECT_TRUE(form.Checked(ctl::Adult));
@@ -161,6 +163,64 @@ TEST_F(ProfileFileTest, MissingAndDuplicateSitesAreSkippedQuietly) {
     EXPECT_EQ(1u, ui.messages.size());  // only the success message
 }
 
+// The site lines of a profile, after the fields and the three flags.
+std::string ProfileWithSites(const std::vector<std::string>& siteLines) {
+    std::string text = "[Quorvantix Release Profile Storage]\r\n";
+    for (int i = 0; i < 31; ++i) text += "x\r\n";
+    text += "SAFE\r\nSAFE\r\nSHALLOW\r\n";
+    for (const std::string& line : siteLines) text += line + "\r\n";
+    return text + "DATAEND\r\n";
+}
+
+TEST_F(ProfileFileTest, SiteLinesMatchExactNamesOnly) {
+    // "Atlas" is left out of the lists by the type filter; "Net" and "Net
+    // Finder", "Atlas Search" are listed.
+    auto atlas = std::make_unique<SiteRecord>();
+    atlas->Fields.fill(" ");
+    atlas->Fields[0] = "Atlas";
+    atlas->Complex = 1;
+    atlas->Categories = {"cat", "Business", "Arts", "NULL"};
+    program.sites.Add(std::move(atlas));
+    AddSite("Atlas Search", false);
+    AddSite("Net", false);
+    AddSite("Net Finder", false);
+    AddSite("XX Unended", true, {"cat", "Only"});
+
+    const std::string path = dir.File("exact.qv2");
+    WriteWholeFile(path, ProfileWithSites({"Atlas", "Business", "Atlas Search", "Net", "Net", "WN One Choice",
+                                           "Only", "WN One Choice", "Only", "XX Unended", "Only"}));
+    ASSERT_EQ(1, Load(path));
+    EXPECT_EQ((std::vector<std::string>{"Atlas Search", "Net", "WN One Choice", "XX Unended"}),
+              form.List(ctl::ChosenSites).Items());
+    EXPECT_EQ((std::vector<std::string>{"DR Picky", "Net Finder", "SE Plain"}),
+              form.List(ctl::AvailableSites).Items());
+    // As after "Add Selected": only a site with two categories or more.
+    EXPECT_TRUE(form.List(ctl::CategorySites).Items().empty());
+    EXPECT_EQ("Only", program.sites.Find("WN One Choice")->PickedCategory);
+}
+
+TEST_F(ProfileFileTest, ACategoryStoredInTheProfileStandsInTheRun) {
+    program.sites[1].Selected = 1;
+    program.sites[1].PickedCategory = "Arts";
+    const std::string path = Save();
+    program.sites[1].PickedCategory = "NULL";
+    ASSERT_EQ(1, Load(path));
+    EXPECT_EQ((std::vector<std::string>{"DR Picky"}), form.List(ctl::CategorySites).Items());
+
+    // An unattended run decides with the default on: the stored pick stands.
+    program.state.SmartDefault = 1;
+    EXPECT_EQ(CategoryOutcome::Picked, ChooseCategory(program, program.sites[1]));
+    EXPECT_EQ("Arts", program.sites[1].PickedCategory);
+
+    // A profile without a pick for the site leaves the decision to the default.
+    program.sites[1].Selected = 1;
+    program.sites[1].PickedCategory = "NULL";
+    const std::string none = Save();
+    ASSERT_EQ(1, Load(none));
+    EXPECT_EQ(CategoryOutcome::Picked, ChooseCategory(program, program.sites[1]));
+    EXPECT_EQ("Business", program.sites[1].PickedCategory);
+}
+
 TEST_F(ProfileFileTest, UnreadableFilesAndUnattendedLoads) {
     FillProfile();
     std::string missing = dir.File("none.qv2");
@@ -213,16 +273,33 @@ TEST_F(ProfileFileTest, LongValuesAreCutToTheLineLimit) {
     std::getline(in, line);
     EXPECT_EQ(kProfileLineLimit + 1, line.size());  // with its CR
     std::getline(in, line);
-    EXPECT_EQ(std::string(4093, 'b') + "\r", line);  // an escape is never cut in half
+    EXPECT_EQ(std::string(4093, 'b') + "\\\r", line);  // the backslash is kept as typed
 }
 
-TEST(ProfileText, EscapesRoundTrip) {
-    for (std::string s : {"plain", "a\r\nb", "back\\slash\\n", "\r\n\r\n", ""}) {
-        std::string e = EscapeProfileText(s);
-        EXPECT_EQ(std::string::npos, e.find('\n'));
-        EXPECT_EQ(s, UnescapeProfileText(e));
+// Files in the profile format hold each value as typed: a backslash is a
+// backslash, also in front of an "n".
+TEST_F(ProfileFileTest, DescriptionsLoadAndSaveExactlyAsTyped) {
+    struct Case {
+        const char* typed;
+        const char* stored;
+    } cases[] = {
+        {"C:\\new folder\\table", "C:\\new folder\\table"},
+        {"two\\\\backslashes\\n", "two\\\\backslashes\\n"},
+        {"First line.\r\nSecond\nThird\rFourth", "First line. Second Third Fourth"},
+        {"caf\xC3\xA9 \"quoted\" <b>", "caf\xC3\xA9 \"quoted\" <b>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        form.SetText(ctl::Description, c.typed);
+        const std::string path = Save();
+        std::ifstream in(path, std::ios::binary);
+        std::string line;
+        for (int i = 0; i < 4; ++i) std::getline(in, line);
+        EXPECT_EQ(std::string(c.stored) + "\r", line);
+        form.SetText(ctl::Description, "");
+        ASSERT_EQ(1, Load(path));
+        EXPECT_EQ(c.stored, form.Text(ctl::Description));
     }
-    EXPECT_EQ("a\\nb", EscapeProfileText("a\nb"));
 }
 
 }  // namespace

@@ -244,6 +244,23 @@ TEST_F(RequestBuilderTest, FormValuesAreEscapedOnceAndMailBodiesNotAtAll) {
     EXPECT_EQ("k=C+++a=b+\r\nCompany=Smith & Sons\r\n", mail.RequestBody);
 }
 
+TEST_F(RequestBuilderTest, AMailBodyCarriesTheUrlAsTypedAFormItsEncodedForm) {
+    for (const char* typed : {"http://www.example.com/a-b", "https://h.example/~me/caf\xC3\xA9?x=1&y=100%"}) {
+        SCOPED_TRACE(typed);
+        program.sites.Clear();
+        V(18) = EncodeFormValue(typed);
+        SiteRecord& mail = AddSite("Mail Dir", "MAILTO", "mailto:x@y.example");
+        mail.Fields[18] = "URL";
+        ASSERT_EQ(kRequestBuilt, BuildSiteRequest(program, mail));
+        EXPECT_EQ(std::string("URL=") + typed + "\r\n", mail.RequestBody);
+        SiteRecord& post = AddSite("Post Dir");
+        post.Fields[18] = "url";
+        post.Fields[33] = " ";
+        ASSERT_EQ(kRequestBuilt, BuildSiteRequest(program, post));
+        EXPECT_EQ("url=" + EncodeFormValue(typed), post.RequestBody);
+    }
+}
+
 TEST_F(RequestBuilderTest, ASiteWithoutCategoryValuesTakesTheFirstKeywordFieldAsTyped) {
     form.SetText(ctl::Keywords[0], "Web Design ");
     V(0) = "captured";

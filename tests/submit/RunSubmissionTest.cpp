@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <mutex>
@@ -11,6 +12,7 @@
 
 #include "EngineFixture.h"
 #include "logs/LogNames.h"
+#include "net/ClientSocket.h"
 #include "submit/RunSubmission.h"
 #include "submit/ThreadWindow.h"
 
@@ -96,6 +98,23 @@ TEST_F(RunSubmissionTest, MixedRunIsCountedLoggedAndReported) {
     EXPECT_EQ("IDLE", program.state.RunState);
     EXPECT_EQ(0, program.state.SubmissionActive.load());
     EXPECT_EQ(0, program.state.ErrorsFound);  // interactive: the review is offered instead
+}
+
+// Ten slots, eleven sites: the last one takes a slot freed by a success and
+// fails in the library, before any status arrives.
+TEST_F(RunSubmissionTest, AReusedSlotCarriesNoStatusOfTheSiteBefore) {
+    program.state.Global.ConnectionSpeed = 28;
+    for (int i = 0; i < 10; ++i)
+        AddHttpSite("SE Good " + std::to_string(i), "GET", "/submit/r" + std::to_string(i));
+    AddHttpSite("LP Refused", "GET", "http://127.0.0.1:1/refused");
+    RunSummary run = RunSubmission(program, program.threadWindow, 11);
+    EXPECT_EQ(10, run.good);
+    EXPECT_EQ(1, run.failed);
+    const std::string errorLog = ReadFileOrEmpty(OnlyFileIn(program.state.ErrorsDir, ".HTM"));
+    const size_t line = errorLog.find("<A NAME=\"LP Refused\">");
+    ASSERT_NE(std::string::npos, line) << errorLog;
+    const std::string detail = errorLog.substr(line, errorLog.find('\n', line) - line);
+    EXPECT_EQ(std::string::npos, detail.find("Status Code is 200")) << detail;
 }
 
 TEST_F(RunSubmissionTest, SlotCountFollowsTheSpeedAndTheNumberOfSites) {
@@ -185,6 +204,29 @@ public:
     FakeClock fake;
 };
 
+// A name look-up that lasts until released: a wait that a stop request does
+// not end (every wait for a server does), so that a worker is left running.
+std::atomic<bool> lookupReleased{false};
+int LookupUntilReleased(const std::string&, uint32_t& address) {
+    for (int i = 0; i < 2500 && !lookupReleased; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    address = htonl(INADDR_LOOPBACK);
+    return 0;
+}
+
+class LingeringLookup {
+public:
+    LingeringLookup() {
+        lookupReleased = false;
+        SetResolveHookForTests(LookupUntilReleased);
+    }
+    ~LingeringLookup() {
+        Release();
+        SetResolveHookForTests(nullptr);
+    }
+    void Release() { lookupReleased = true; }
+};
+
 // A mail server that takes connections and never says a word, until closed.
 class SilentServer {
 public:
@@ -250,6 +292,7 @@ TEST_F(TimeWatchTest, SlowWorkerIsMarkedStoppedAndGivenUpOn) {
         program.sites.Clear();
         program.state.HtmlLog = c.htmlLog;
         SilentServer silent;
+        LingeringLookup lookup;
         program.state.Global.SmtpServer = silent.Address();
         const std::string name = "Silent " + std::to_string(c.htmlLog);
         AddMailSite(name);
@@ -275,6 +318,7 @@ TEST_F(TimeWatchTest, SlowWorkerIsMarkedStoppedAndGivenUpOn) {
         std::string submitLog = ReadFileOrEmpty(OnlyFileIn(program.state.LogsDir, ".HTM"));
         EXPECT_EQ(0, CountOf(submitLog, name));
         EXPECT_EQ(name, r.SITE_NAME.str()) << "the record of a running worker is left alone";
+        lookup.Release();
         silent.Close();
         for (int i = 0; i < 500 && r.Control.WorkerRunning; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -288,6 +332,7 @@ TEST_F(TimeWatchTest, SlowWorkerIsMarkedStoppedAndGivenUpOn) {
 
 TEST_F(TimeWatchTest, NextRunWaitsForAWorkerLeftRunning) {
     SilentServer silent;
+    LingeringLookup lookup;
     program.state.Global.SmtpServer = silent.Address();
     AddMailSite("Silent");
     RunSubmission(program, program.threadWindow, 1);
@@ -301,6 +346,7 @@ TEST_F(TimeWatchTest, NextRunWaitsForAWorkerLeftRunning) {
     ui.onPump = [&] {
         if (!closed && program.transactions[0].SITE_NAME == "SE Next") reusedEarly = true;
         if (++pumps == 20) {
+            lookup.Release();
             silent.Close();
             closed = true;
         }

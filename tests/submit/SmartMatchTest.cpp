@@ -39,15 +39,20 @@ TEST_F(SmartMatchTest, PicksByTextThenByTableThenByDefaultThenByHand) {
          "NULL",
          false,
          "Livestock"},
-        {"default beats the hand pick", {"zzqx"}, {"Business", "Pets"}, "Pets", true, "Business"},
-        {"without default the hand pick stands", {"zzqx"}, {"Business", "Pets"}, "Pets", false, "Pets"},
+        {"default beats an earlier automatic pick", {"zzqx"}, {"Business", "Pets"}, "Pets", true, "Business"},
+        {"without default the earlier pick stands", {"zzqx"}, {"Business", "Pets"}, "Pets", false, "Pets"},
         {"empty keywords are skipped, the first that matches wins",
          {"", "pets", "business"},
          {"Business", "Pets"},
          "NULL",
          false,
          "Pets"},
-        {"a found category beats the hand pick", {"pets"}, {"Business", "Pets"}, "Business", true, "Pets"},
+        {"a found category beats an earlier automatic pick",
+         {"pets"},
+         {"Business", "Pets"},
+         "Business",
+         true,
+         "Pets"},
         {"a keyword is the beginning of a table word",
          {"soft"},
          {"Games", "Software"},
@@ -211,6 +216,33 @@ TEST_F(CategoriesPageTest, PickingACategorySetsTheSitesPick) {
     categories.SetCurrentSelection(-1);
     program.mainWindow.OnSelectionChange(ctl::Categories);
     EXPECT_EQ("Pets", site.PickedCategory);
+}
+
+TEST_F(CategoriesPageTest, APickByHandStandsOverTheSmartMatchAndTheDefault) {
+    SiteRecord& site = AddSite("Dir One");
+    SetCategories(site, "cat", {"Business", "Pets", "Travel"});
+    Choose(site);
+    SelectSite("Dir One");
+    ListBox& categories = form.List(ctl::Categories);
+    categories.SetCurrentSelection(categories.FindExact("Pets"));
+    program.mainWindow.OnSelectionChange(ctl::Categories);
+
+    form.SetChecked(ctl::SmartMatch, true);
+    program.state.SmartDefault = 1;
+    for (const char* keyword : {"zzqx", "travel"}) {
+        SCOPED_TRACE(keyword);
+        V(0) = keyword;
+        EXPECT_EQ(CategoryOutcome::Picked, ChooseCategory(program, site));
+        EXPECT_EQ("Pets", site.PickedCategory);
+    }
+    EXPECT_TRUE(ui.modalKinds.empty());
+
+    // A site nobody picked for is still decided by the match.
+    SiteRecord& other = AddSite("Dir Two");
+    SetCategories(other, "cat", {"Business", "Pets", "Travel"});
+    other.PickedCategory = "Pets";
+    EXPECT_EQ(CategoryOutcome::Picked, ChooseCategory(program, other));
+    EXPECT_EQ("Travel", other.PickedCategory);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <thread>
 
 #include "EngineFixture.h"
+#include "StatusServer.h"
 #include "submit/SubmissionWorker.h"
 
 namespace qv {
@@ -70,6 +71,21 @@ TEST_F(SubmissionWorkerTest, HttpVerdicts) {
     EXPECT_EQ(0, program.transactions[0].SMTP_RC);  // the method failure marks both parts
 }
 
+TEST_F(SubmissionWorkerTest, EveryStatusFrom400OnIsAFailure) {
+    struct Case {
+        int status;
+        int success;
+    } cases[] = {{200, 1}, {399, 1}, {400, 0}, {401, 0}, {500, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        test::StatusServer target(c.status);
+        TransactionRecord& r = Run("GET", target.Url("/submit/s"));
+        EXPECT_EQ(static_cast<uint32_t>(c.status), r.HTTP_HTTP_RC);
+        EXPECT_EQ(c.success, r.Control.Success.load());
+        EXPECT_EQ(c.success ? "" : "HTTP Status Exception", r.HTTP_ERROR.str());
+    }
+}
+
 TEST_F(SubmissionWorkerTest, UnreachableTargetFails) {
     TransactionRecord& r = Run("GET", "http://127.0.0.1:1/submit/x");
     EXPECT_EQ(0, r.Control.Success.load());
@@ -89,8 +105,8 @@ TEST_F(SubmissionWorkerTest, StopRequestBeforeSendingFails) {
     ResetHttpPart(r);
     r.HTTP_METHOD = "GET";
     r.HTTP_URL = server.Url("/submit/never");
-    // A stop that comes while the form page is fetched: the fetch runs to its
-    // end, then the worker stops before sending.
+    // A stop that comes while the form page is fetched: the fetch ends at
+    // once, and the worker stops before sending.
     r.HTTP_FORMURL = server.Url("/slow/form");
     r.Settings.LogsDir = program.state.LogsDir;
     r.Control.Status.Set("Connecting...");
@@ -103,6 +119,24 @@ TEST_F(SubmissionWorkerTest, StopRequestBeforeSendingFails) {
     EXPECT_EQ("Process Stopped", r.HTTP_ERROR.str());
     EXPECT_EQ(0, r.Control.Success.load());
     EXPECT_EQ(std::string::npos, server.Log().find("/submit/never"));
+}
+
+TEST_F(SubmissionWorkerTest, AStopRequestEndsTheSubmissionItselfWithinASecond) {
+    TransactionRecord& r = program.transactions[0];
+    ResetHttpPart(r);
+    r.HTTP_METHOD = "GET";
+    r.HTTP_URL = server.Url("/slow/submission");  // answers after 1.5 s
+    r.Settings.LogsDir = program.state.LogsDir;
+    r.Control.Status.Set("Connecting...");
+    auto worker = StartThread(kWorkerStackBytes, SubmissionWorker, &r);
+    while (!(r.Control.Status == "")) std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    auto stopped = std::chrono::steady_clock::now();
+    r.Control.KILLVAR = 1;
+    worker.Join();
+    EXPECT_LT(std::chrono::steady_clock::now() - stopped, std::chrono::milliseconds(1000));
+    EXPECT_EQ("Process Stopped", r.HTTP_ERROR.str());
+    EXPECT_EQ(0, r.Control.Success.load());
 }
 
 TEST_F(SubmissionWorkerTest, StopRequestedBeforeTheWorkerRunsIsKept) {

@@ -12,25 +12,40 @@ PracticeServer::PracticeServer(int slowMs, const std::vector<std::string>& extra
                                      "0",
                                      "--smtp-port",
                                      "0",
+                                     "--https-port",
+                                     "0",
+                                     "--tls-dir",
+                                     dir_.File("tls"),
                                      "--log",
                                      dir_.File("practice-log.txt"),
                                      "--slow-ms",
                                      std::to_string(slowMs)};
     args.insert(args.end(), extraArguments.begin(), extraArguments.end());
     if (!process_.Start(args, dir_.File("out.txt"))) return;
-    // The first line names the ports: "HTTP 127.0.0.1:NNNN SMTP 127.0.0.1:MMMM".
+    // The first line names the ports: "HTTP 127.0.0.1:N SMTP 127.0.0.1:M HTTPS 127.0.0.1:K";
+    // the next ones the certificate files, the authority first.
+    const std::string kCaLine = "CA certificate: ";
     for (int i = 0; i < 1000 && httpPort_ == 0 && process_.Running(); ++i) {
         std::string out = Output();
-        if (out.find('\n') == std::string::npos ||
-            std::sscanf(out.c_str(), "HTTP 127.0.0.1:%d SMTP 127.0.0.1:%d", &httpPort_, &smtpPort_) != 2) {
-            httpPort_ = smtpPort_ = 0;
+        std::size_t caAt = out.find(kCaLine);
+        std::size_t caEnd = caAt == std::string::npos ? caAt : out.find('\n', caAt);
+        if (caEnd == std::string::npos ||
+            std::sscanf(out.c_str(), "HTTP 127.0.0.1:%d SMTP 127.0.0.1:%d HTTPS 127.0.0.1:%d", &httpPort_,
+                        &smtpPort_, &httpsPort_) != 3) {
+            httpPort_ = smtpPort_ = httpsPort_ = 0;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            continue;
         }
+        caFile_ = out.substr(caAt + kCaLine.size(), caEnd - caAt - kCaLine.size());
     }
 }
 
 std::string PracticeServer::Url(const std::string& path) const {
     return "http://127.0.0.1:" + std::to_string(httpPort_) + path;
+}
+
+std::string PracticeServer::HttpsUrl(const std::string& path) const {
+    return "https://127.0.0.1:" + std::to_string(httpsPort_) + path;
 }
 
 std::string PracticeServer::SmtpServer() const {

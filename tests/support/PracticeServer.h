@@ -21,8 +21,13 @@ public:
     bool Running() const { return httpPort_ > 0; }
     int HttpPort() const { return httpPort_; }
     int SmtpPort() const { return smtpPort_; }
-    std::string Url(const std::string& path) const;  // path begins with "/"
-    std::string SmtpServer() const;                  // "127.0.0.1:PORT"
+    int HttpsPort() const { return httpsPort_; }
+    std::string Url(const std::string& path) const;       // path begins with "/"
+    std::string HttpsUrl(const std::string& path) const;  // the same over https
+    // The practice certificate authority (a PEM file) that signed the https
+    // side's certificate.
+    const std::string& CaFile() const { return caFile_; }
+    std::string SmtpServer() const;  // "127.0.0.1:PORT"
     // What the server recorded so far, and what it printed.
     std::string Log() const;
     std::string Output() const;
@@ -34,6 +39,8 @@ private:
     ChildProcess process_;
     int httpPort_ = 0;
     int smtpPort_ = 0;
+    int httpsPort_ = 0;
+    std::string caFile_;
 };
 
 }  // namespace qv::test

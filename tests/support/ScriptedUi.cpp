@@ -47,10 +47,13 @@ int ScriptedUi::RunModal(DialogModel& dialog) {
 bool ScriptedUi::OpenModeless(DialogModel& dialog) {
     if (failModeless) return false;
     openedWindows.push_back(dialog.Kind());
+    lastOpened = &dialog;
     return true;
 }
 
-void ScriptedUi::CloseModeless(DialogModel& dialog) { closedWindows.push_back(dialog.Kind()); }
+void ScriptedUi::CloseModeless(DialogModel& dialog) {
+    closedWindows.push_back(dialog.Kind());
+}
 
 void ScriptedUi::PumpMessages() {
     ++pumps;

@@ -41,6 +41,8 @@ public:
     std::vector<std::string> modalKinds;
     std::vector<std::string> openedWindows;
     std::vector<std::string> closedWindows;
+    // The model of the window opened last (it outlives the call for most windows).
+    DialogModel* lastOpened = nullptr;
     int pumps = 0;
     bool failModeless = false;
     // Called on every pump: lets a test act while a long operation runs.

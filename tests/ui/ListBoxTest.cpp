@@ -1,8 +1,7 @@
-#include "ui/ListBox.h"
-
 #include <gtest/gtest.h>
 
 #include "ui/Form.h"
+#include "ui/ListBox.h"
 
 namespace qv {
 namespace {
@@ -28,11 +27,39 @@ TEST(ListBox, PrefixAndExactSearchIgnoreCaseAndWrap) {
     EXPECT_EQ(1, list.FindPrefix("alpha", 0));
     EXPECT_EQ(0, list.FindPrefix("alpha", 1));  // wraps round
     EXPECT_EQ(-1, list.FindPrefix("Delta"));
-    EXPECT_EQ(0, list.FindPrefix(""));         // everything matches an empty prefix
+    EXPECT_EQ(0, list.FindPrefix(""));  // everything matches an empty prefix
     EXPECT_EQ(2, list.FindExact("BETA"));
     EXPECT_EQ(-1, list.FindExact("Bet"));
     ListBox empty;
     EXPECT_EQ(-1, empty.FindPrefix("x"));
+}
+
+// The ends of the list: the last entry is found from every start, the first
+// one after the last (wrapping), and a one-entry list finds its entry.
+TEST(ListBox, SearchesReachTheFirstAndTheLastEntry) {
+    ListBox list;
+    for (const char* s : {"Alpha", "Beta", "Gamma", "Zeta Search"}) list.Add(s);
+    struct Case {
+        const char* text;
+        int startAfter;
+        int prefix;
+        int exact;
+    } cases[] = {
+        {"zeta", -1, 3, -1},      {"ZETA SEARCH", -1, 3, 3}, {"zeta", 2, 3, -1},
+        {"Zeta Search", 0, 3, 3}, {"alpha", 3, 0, 0},        {"Alpha", 2, 0, 0},
+        {"zeta search", 3, 3, 3}, {"gamma", 3, 2, 2},        {"Zeta Searches", -1, -1, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " after " + std::to_string(c.startAfter));
+        EXPECT_EQ(c.prefix, list.FindPrefix(c.text, c.startAfter));
+        EXPECT_EQ(c.exact, list.FindExact(c.text, c.startAfter));
+    }
+    ListBox one;
+    one.Add("Only");
+    for (int start : {-1, 0}) {
+        EXPECT_EQ(0, one.FindPrefix("on", start));
+        EXPECT_EQ(0, one.FindExact("ONLY", start));
+    }
 }
 
 TEST(ListBox, MultipleSelectionFollowsDeletesAndInserts) {
@@ -82,7 +109,7 @@ TEST(ListBox, ObserversHearEachChangeOrOneResetForABatch) {
     list.Add("z");
     list.EndUpdate();
     EXPECT_EQ((std::vector<ListEvent::Kind>{ListEvent::Kind::Inserted, ListEvent::Kind::Deleted,
-                                             ListEvent::Kind::Reset}),
+                                            ListEvent::Kind::Reset}),
               seen);
 }
 

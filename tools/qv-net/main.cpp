@@ -14,6 +14,7 @@
 #include "net/HttpTransaction.h"
 #include "net/MailJob.h"
 #include "net/SmtpConnection.h"
+#include "net/TlsTrust.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
 #include "state/TransactionRecord.h"
@@ -34,7 +35,9 @@ const char* const kUsage =
     "tab, the title. robots prints \"allowed\" or \"disallowed\" for the URL\n"
     "under the file's rules for NAME (default Quorvantix).\n"
     "fetch prints the transaction record as NAME=value lines (carriage return,\n"
-    "line feed and backslash written as \\r, \\n and \\\\). In --headers TEXT and\n"
+    "line feed and backslash written as \\r, \\n and \\\\). URL may be http or\n"
+    "https; https trusts the system's certificate authorities and those in the\n"
+    "PEM file that $QUORVANTIX_EXTRA_CA names. In --headers TEXT and\n"
     "--data BODY the two-character sequences \\r and \\n stand for those bytes;\n"
     "header lines are given \"\\r\\n\" ends. Exit status: 0 success, 1 failure,\n"
     "2 wrong use.\n";
@@ -258,6 +261,8 @@ int main(int argc, char** argv) {
     if (!Parse(argc, argv, 2, arguments)) return 2;
     std::signal(SIGPIPE, SIG_IGN);
     curl_global_init(CURL_GLOBAL_ALL);
+    // https trusts the system's authorities and those of $QUORVANTIX_EXTRA_CA.
+    qv::SetExtraTrustedCertificates(qv::FindExtraTrustedCertificates(""));
     std::string command = argv[1];
     int rc = 2;
     if (command == "fetch")

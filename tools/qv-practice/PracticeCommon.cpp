@@ -1,8 +1,12 @@
 #include "PracticeCommon.h"
 
+#include <fcntl.h>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -49,7 +53,95 @@ void Recorder::Print(const std::string& line) {
     std::fflush(stdout);
 }
 
+Connection::~Connection() {
+    if (ssl_) {
+        SSL* ssl = static_cast<SSL*>(ssl_);
+        SSL_shutdown(ssl);
+        SSL_free(ssl);
+    }
+}
+
+bool Connection::WaitFor(short events, std::chrono::steady_clock::time_point deadline) {
+    while (!stop_.Stopping()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        pollfd entry{fd_, events, 0};
+        int rc = ::poll(&entry, 1, 200);
+        if (rc < 0 && errno != EINTR) return false;
+        if (rc > 0) return true;
+    }
+    return false;
+}
+
+bool Connection::StartTls(void* context) {
+    SSL* ssl = SSL_new(static_cast<SSL_CTX*>(context));
+    if (!ssl) return false;
+    int flags = ::fcntl(fd_, F_GETFL);
+    ::fcntl(fd_, F_SETFL, flags | O_NONBLOCK);
+    SSL_set_fd(ssl, fd_);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kIdleLimitMs);
+    for (;;) {
+        int rc = SSL_accept(ssl);
+        if (rc == 1) break;
+        int error = SSL_get_error(ssl, rc);
+        bool waited = false;
+        if (error == SSL_ERROR_WANT_READ) waited = WaitFor(POLLIN, deadline);
+        if (error == SSL_ERROR_WANT_WRITE) waited = WaitFor(POLLOUT, deadline);
+        if (!waited) {
+            ERR_clear_error();
+            SSL_free(ssl);
+            return false;
+        }
+    }
+    ssl_ = ssl;
+    return true;
+}
+
+bool Connection::FillTls() {
+    SSL* ssl = static_cast<SSL*>(ssl_);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kIdleLimitMs);
+    for (;;) {
+        char chunk[8192];
+        int n = SSL_read(ssl, chunk, sizeof chunk);
+        if (n > 0) {
+            buffer_.append(chunk, static_cast<std::size_t>(n));
+            return true;
+        }
+        int error = SSL_get_error(ssl, n);
+        bool waited = false;
+        if (error == SSL_ERROR_WANT_READ) waited = WaitFor(POLLIN, deadline);
+        if (error == SSL_ERROR_WANT_WRITE) waited = WaitFor(POLLOUT, deadline);
+        if (!waited) {
+            ERR_clear_error();
+            return false;
+        }
+    }
+}
+
+bool Connection::SendTls(std::string_view data) {
+    SSL* ssl = static_cast<SSL*>(ssl_);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kIdleLimitMs);
+    std::size_t sent = 0;
+    while (sent < data.size()) {
+        int n = SSL_write(ssl, data.data() + sent,
+                          static_cast<int>(std::min<std::size_t>(data.size() - sent, 16384)));
+        if (n > 0) {
+            sent += static_cast<std::size_t>(n);
+            continue;
+        }
+        int error = SSL_get_error(ssl, n);
+        bool waited = false;
+        if (error == SSL_ERROR_WANT_READ) waited = WaitFor(POLLIN, deadline);
+        if (error == SSL_ERROR_WANT_WRITE) waited = WaitFor(POLLOUT, deadline);
+        if (!waited) {
+            ERR_clear_error();
+            return false;
+        }
+    }
+    return true;
+}
+
 bool Connection::Fill() {
+    if (ssl_) return FillTls();
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kIdleLimitMs);
     while (!stop_.Stopping()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
@@ -96,6 +188,7 @@ bool Connection::StartsWith(std::string_view prefix) {
 }
 
 bool Connection::Send(std::string_view data) {
+    if (ssl_) return SendTls(data);
     std::size_t sent = 0;
     while (sent < data.size() && !stop_.Stopping()) {
         pollfd entry{fd_, POLLOUT, 0};

@@ -3,6 +3,7 @@
 // record of everything received, and bounded reads and writes on a
 // connection.
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -44,7 +45,15 @@ private:
 class Connection {
 public:
     Connection(int fd, std::string peer, StopSignal& stop) : fd_(fd), peer_(std::move(peer)), stop_(stop) {}
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
     const std::string& Peer() const { return peer_; }
+
+    // Speaks TLS from here on with `context` (an SSL_CTX); false when the
+    // handshake failed or took longer than the idle limit.
+    bool StartTls(void* context);
+    bool Secure() const { return ssl_ != nullptr; }
 
     // Up to and including `terminator`; false on close, stop, idle time-out
     // or when more than `limit` bytes came without it.
@@ -56,8 +65,13 @@ public:
 
 private:
     bool Fill();
+    bool FillTls();
+    bool SendTls(std::string_view data);
+    // Waits for the socket to be ready for `events`, in short steps.
+    bool WaitFor(short events, std::chrono::steady_clock::time_point deadline);
 
     int fd_;
+    void* ssl_ = nullptr;  // SSL* once StartTls succeeded
     std::string peer_;
     StopSignal& stop_;
     std::string buffer_;

@@ -88,6 +88,7 @@ bool ValidTarget(const std::string& name) {
 const char* Reason(int status) {
     switch (status) {
         case 200: return "OK";
+        case 301: return "Moved Permanently";
         case 302: return "Found";
         case 202: return "Accepted";
         case 400: return "Bad Request";
@@ -150,13 +151,29 @@ Answer Route(const std::string& method, const std::string& path, const std::stri
                          "type=\"submit\" value=\"Submit\"></p>\n</form>"),
                 0};
     }
-    if (std::string t = targetOf("/moved/"); !t.empty()) {
-        if (!get && !post) return methodNotAllowed("GET, POST");
-        std::string location = "http://127.0.0.1:" + std::to_string(settings.port) + "/submit/" + t;
-        return {
-            302, "Location: " + location + "\r\n",
+    auto movedTo = [](const std::string& location, const std::string& header) {
+        return Answer{
+            302, header + ": " + location + "\r\n",
             Html("Moved", "<p>This target moved to <a href=\"" + location + "\">" + location + "</a>.</p>"),
             0};
+    };
+    if (std::string t = targetOf("/moved/"); !t.empty()) {
+        if (!get && !post) return methodNotAllowed("GET, POST");
+        return movedTo(settings.scheme + "://127.0.0.1:" + std::to_string(settings.port) + "/submit/" + t,
+                       "Location");
+    }
+    // The same move told as a browser would have to resolve it: a relative
+    // location in a header name of small letters.
+    if (std::string t = targetOf("/moved-relative/"); !t.empty()) {
+        if (!get && !post) return methodNotAllowed("GET, POST");
+        return movedTo("../submit/" + t, "location");
+    }
+    // A target that has moved from http to https, as most sites have.
+    if (std::string t = targetOf("/to-https/"); !t.empty()) {
+        if (!get && !post) return methodNotAllowed("GET, POST");
+        if (settings.httpsPort == 0) return NotFound();
+        return movedTo("https://127.0.0.1:" + std::to_string(settings.httpsPort) + "/submit/" + t,
+                       "Location");
     }
     if (std::string t = targetOf("/missing/"); !t.empty()) {
         if (!get && !post) return methodNotAllowed("GET, POST");

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "PracticeSides.h"
+#include "PracticeTls.h"
 
 namespace {
 
@@ -41,6 +42,8 @@ void OnSignal(int) {
 struct Options {
     int httpPort = 8642;
     int smtpPort = 2525;
+    int httpsPort = 8643;
+    std::string tlsDir = "practice-tls";
     int64_t slowMs = 120000;
     std::string logPath = "practice-log.txt";
     std::vector<std::string> indexNowKeys;
@@ -49,11 +52,16 @@ struct Options {
 
 void Usage(std::FILE* to) {
     std::fputs(
-        "usage: qv-practice [--http-port N] [--smtp-port N] [--slow-ms MS] [--log FILE]\n"
-        "  Serves the practice targets on 127.0.0.1 (HTTP 8642, SMTP 2525 unless told;\n"
-        "  0 picks free ports) and records every request and mail in FILE\n"
+        "usage: qv-practice [--http-port N] [--smtp-port N] [--https-port N] [--slow-ms MS]\n"
+        "                   [--log FILE] [--tls-dir DIR]\n"
+        "  Serves the practice targets on 127.0.0.1 (HTTP 8642, SMTP 2525, HTTPS 8643\n"
+        "  unless told; 0 picks free ports) and records every request and mail in FILE\n"
         "  (practice-log.txt in the working directory unless told). The first line\n"
-        "  printed names the ports: \"HTTP 127.0.0.1:N SMTP 127.0.0.1:M\".\n"
+        "  printed names the ports: \"HTTP 127.0.0.1:N SMTP 127.0.0.1:M HTTPS 127.0.0.1:K\".\n"
+        "  HTTPS uses a practice certificate authority and a server certificate for\n"
+        "  127.0.0.1 and localhost, kept in DIR (practice-tls unless told) and made\n"
+        "  there when missing or about to expire; the next lines name the files:\n"
+        "  \"CA certificate: PATH\", \"Server certificate: PATH\", \"Server key: PATH\".\n"
         "  Stops on Ctrl+C (SIGINT) or SIGTERM.\n"
         "  --indexnow-key KEY   the practice site offers the key file /KEY.txt, as if\n"
         "                       its owner had uploaded it (repeatable)\n"
@@ -82,6 +90,10 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             std::exit(0);
         } else if (name == "--http-port" && ParseNumber(value, 0, 65535, number)) {
             options.httpPort = static_cast<int>(number);
+        } else if (name == "--https-port" && ParseNumber(value, 0, 65535, number)) {
+            options.httpsPort = static_cast<int>(number);
+        } else if (name == "--tls-dir" && value && *value) {
+            options.tlsDir = value;
         } else if (name == "--smtp-port" && ParseNumber(value, 0, 65535, number)) {
             options.smtpPort = static_cast<int>(number);
         } else if (name == "--slow-ms" && ParseNumber(value, 0, 24LL * 3600 * 1000, number)) {
@@ -149,7 +161,16 @@ int main(int argc, char** argv) {
     ::sigaction(SIGTERM, &action, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
-    uint16_t httpPort = 0, smtpPort = 0;
+    TlsFiles tls;
+    std::string tlsError;
+    SSL_CTX* tlsContext = SetUpTls(options.tlsDir, tls, tlsError);
+    if (!tlsContext) {
+        std::fprintf(stderr, "qv-practice: cannot set up HTTPS in %s: %s\n", options.tlsDir.c_str(),
+                     tlsError.c_str());
+        return 1;
+    }
+
+    uint16_t httpPort = 0, smtpPort = 0, httpsPort = 0;
     int httpFd = Listen(options.httpPort, httpPort);
     if (httpFd < 0) {
         std::fprintf(stderr, "qv-practice: cannot listen on 127.0.0.1:%d: %s\n", options.httpPort,
@@ -163,13 +184,25 @@ int main(int argc, char** argv) {
         ::close(httpFd);
         return 1;
     }
+    int httpsFd = Listen(options.httpsPort, httpsPort);
+    if (httpsFd < 0) {
+        std::fprintf(stderr, "qv-practice: cannot listen on 127.0.0.1:%d: %s\n", options.httpsPort,
+                     std::strerror(errno));
+        ::close(httpFd);
+        ::close(smtpFd);
+        return 1;
+    }
 
     StopSignal stop;
     Recorder recorder(options.logPath);
     IndexNowEndpoint indexNow(options.indexNowKeys, static_cast<int>(options.indexNowPerMinute));
-    HttpSettings http{httpPort, options.slowMs, &indexNow};
-    recorder.Print("HTTP 127.0.0.1:" + std::to_string(httpPort) +
-                   " SMTP 127.0.0.1:" + std::to_string(smtpPort));
+    HttpSettings http{httpPort, options.slowMs, "http", httpsPort, &indexNow};
+    HttpSettings https{httpsPort, options.slowMs, "https", httpsPort, &indexNow};
+    recorder.Print("HTTP 127.0.0.1:" + std::to_string(httpPort) + " SMTP 127.0.0.1:" +
+                   std::to_string(smtpPort) + " HTTPS 127.0.0.1:" + std::to_string(httpsPort));
+    recorder.Print("CA certificate: " + tls.caCertificate);
+    recorder.Print("Server certificate: " + tls.serverCertificate);
+    recorder.Print("Server key: " + tls.serverKey);
 
     std::list<std::unique_ptr<Worker>> workers;
     auto collect = [&workers] {
@@ -185,13 +218,14 @@ int main(int argc, char** argv) {
     };
 
     for (;;) {
-        pollfd entries[3] = {{wakePipe[0], POLLIN, 0}, {httpFd, POLLIN, 0}, {smtpFd, POLLIN, 0}};
-        int rc = ::poll(entries, 3, 1000);
+        pollfd entries[4] = {
+            {wakePipe[0], POLLIN, 0}, {httpFd, POLLIN, 0}, {smtpFd, POLLIN, 0}, {httpsFd, POLLIN, 0}};
+        int rc = ::poll(entries, 4, 1000);
         collect();
         if (rc < 0 && errno != EINTR) break;
         if (rc <= 0) continue;
         if (entries[0].revents) break;
-        for (int side = 1; side <= 2; ++side) {
+        for (int side = 1; side <= 3; ++side) {
             if (!(entries[side].revents & POLLIN)) continue;
             sockaddr_in peer{};
             socklen_t length = sizeof peer;
@@ -207,17 +241,23 @@ int main(int argc, char** argv) {
             auto worker = std::make_unique<Worker>();
             Worker* w = worker.get();
             w->fd = fd;
-            bool isHttp = side == 1;
+            bool isSmtp = side == 2;
+            bool isHttps = side == 3;
             try {
-                w->thread = std::thread([w, name, isHttp, &http, &recorder, &stop] {
-                    Connection connection(w->fd, name, stop);
-                    if (isHttp)
-                        ServeHttp(connection, http, recorder, stop);
-                    else
-                        ServeSmtp(connection, recorder);
-                    ::shutdown(w->fd, SHUT_RDWR);
-                    w->done = true;
-                });
+                w->thread =
+                    std::thread([w, name, isSmtp, isHttps, &http, &https, tlsContext, &recorder, &stop] {
+                        Connection connection(w->fd, name, stop);
+                        if (isSmtp)
+                            ServeSmtp(connection, recorder);
+                        else if (!isHttps)
+                            ServeHttp(connection, http, recorder, stop);
+                        else if (connection.StartTls(tlsContext))
+                            ServeHttp(connection, https, recorder, stop);
+                        else
+                            recorder.Print("HTTPS handshake with " + name + " failed");
+                        ::shutdown(w->fd, SHUT_RDWR);
+                        w->done = true;
+                    });
             } catch (...) {
                 ::close(fd);
                 continue;
@@ -230,11 +270,13 @@ int main(int argc, char** argv) {
     stop.Stop();
     ::close(httpFd);
     ::close(smtpFd);
+    ::close(httpsFd);
     for (auto& w : workers) ::shutdown(w->fd, SHUT_RDWR);
     for (auto& w : workers) {
         w->thread.join();
         ::close(w->fd);
     }
     recorder.Print("Stopped");
+    SSL_CTX_free(tlsContext);
     return 0;
 }

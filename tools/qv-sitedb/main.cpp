@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -88,7 +89,7 @@ int Convert(bool encode, const std::vector<std::string>& args) {
 
 int Check(const std::vector<std::string>& args) {
     std::string file;
-    std::string siteTypes;
+    std::optional<std::string> siteTypes;  // given empty, it is an empty filter
     std::string logsDir;
     bool adultOnly = false;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -108,7 +109,7 @@ int Check(const std::vector<std::string>& args) {
     qv::tools::ConsoleUi ui;
     qv::SystemClock clock;
     qv::Program program(ui, clock);
-    if (!siteTypes.empty()) program.state.Global.SiteTypes = siteTypes;
+    if (siteTypes) program.state.Global.SiteTypes = *siteTypes;
     program.state.AdultSitesOnly = adultOnly ? 1 : 0;
     if (!logsDir.empty()) {
         // The program's own traces: SPDRLOG.WRI and the "DUP: " lines of DEBUG.WRI.
