@@ -192,8 +192,11 @@ browser's name.
 - **Deep Submission**: press the button down to submit the pages of your own
   site one by one instead of only its start page. You choose which kinds of
   page count (`.htm`, `.asp`, ...); *Build + GO!* then crawls the site from
-  the profile's URL, lets you check the list of pages found, and submits
-  each page with its own title.
+  the profile's URL (minding the site's `robots.txt` and sitemap), lets you
+  check the list of pages found, and submits each page with its own title.
+  In the list, *Remove Selected* drops the selected lines; *Add* lists a page
+  you name (leave the title empty to have it fetched). *ABORT* in the
+  submission window ends the whole deep submission after that page.
 - **Batch Submission**: put several saved profiles into a list and submit
   them one after another without questions (see below).
 - **Optimize**: writes five numbered copies of one HTML page beside it
@@ -225,7 +228,7 @@ program says so, naming the file, and the list stays as it was.
 nothing. Each profile is loaded into the main window and submitted as
 *Build + GO!* would, without questions; a profile that cannot be loaded is
 reported and passed over. A profile saved with *Deep Submission* pressed
-down is not submitted in this version: the program says so and goes on.
+down runs a deep submission with its own checklist and error review.
 Everything is recorded in a batch log, `LOGS/BatchLog-MMDDHHMM.HTM` (month,
 day, hour and minute of the start): for each profile its path, URL and
 links to its submission and error logs, and at the end the total time.

@@ -9,6 +9,8 @@
 #include "app/PersonalSettings.h"
 #include "app/Startup.h"
 #include "batch/BatchRun.h"
+#include "deep/DeepSubmission.h"
+#include "deep/PageTypesDlg.h"
 #include "kwcheck/KeywordCheck.h"
 #include "optimize/OptimizePage.h"
 #include "platform/Paths.h"
@@ -58,6 +60,14 @@ void CMainWindowDlg::OnCommand(int id) {
             break;
         case ctl::BuildAndGo: {
             busy_ = true;
+            // With the toggle down the pages of the site are submitted one by
+            // one; the deep run offers its own review at its end.
+            if (GetForm().Checked(ctl::DeepSubmission)) {
+                SetRunState(program_, "BUSY");
+                RunDeepSubmission(program_, program_.threadWindow);
+                busy_ = false;
+                break;
+            }
             RunSummary run = BuildAndGo(program_, program_.threadWindow);
             busy_ = false;
             if (run.ran) ShowRunEnd(program_, run);
@@ -72,12 +82,10 @@ void CMainWindowDlg::OnCommand(int id) {
         case ctl::Optimize: OptimizePage(program_); break;
         case ctl::BatchSubmission:
             busy_ = true;
-            OnBatchSubmission(program_, program_.threadWindow, MakeBatchOptions());
+            OnBatchSubmission(program_, program_.threadWindow, MakeBatchOptions(false));
             busy_ = false;
             break;
-        case ctl::DeepSubmission:
-            if (!GetForm().Checked(ctl::DeepSubmission)) program_.state.Global.PageTypes = kDefaultPageTypes;
-            break;
+        case ctl::DeepSubmission: OnDeepSubmissionToggle(); break;
         case ctl::Configure: RunConfigureDialog(program_); break;
         case ctl::SavePersonal: SavePersonalSettings(program_); break;
         case ctl::Check: OnKeywordCheck(program_); break;
@@ -92,6 +100,18 @@ void CMainWindowDlg::OnCommand(int id) {
         case ctl::RemoveAll: RemoveAllSites(program_); break;
         default: DialogModel::OnCommand(id); break;
     }
+}
+
+// Down: the page types are chosen (OK keeps the choice); the toggle stays
+// down either way. Up: the default page types.
+void CMainWindowDlg::OnDeepSubmissionToggle() {
+    if (!GetForm().Checked(ctl::DeepSubmission)) {
+        program_.state.Global.PageTypes = kDefaultPageTypes;
+        return;
+    }
+    CPageTypesDlg dialog;
+    dialog.PageTypes = program_.state.Global.PageTypes;
+    if (program_.ui.RunModal(dialog) == IDOK) program_.state.Global.PageTypes = dialog.PageTypes;
 }
 
 void CMainWindowDlg::OnDoubleClick(int listId) {

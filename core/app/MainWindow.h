@@ -28,6 +28,8 @@ public:
     void OnPageChange(int page);
 
 private:
+    void OnDeepSubmissionToggle();
+
     Application& program_;
     bool busy_ = false;  // a run or a profile save is under way
 };

@@ -37,8 +37,9 @@ int RunUnattendedProfile(Application& program, const std::string& profilePath, s
 // be read.
 int RunUnattendedBatch(Application& program, const std::string& batchFile, std::vector<std::string>& summary);
 
-// How this program runs a batch: the deep run for profiles that ask for it.
-BatchOptions MakeBatchOptions();
+// How this program runs a batch: the deep run for profiles that ask for it,
+// without questions when nobody is there.
+BatchOptions MakeBatchOptions(bool unattended);
 
 // The "Exit" button and the window's close command; true when the main
 // window may end.

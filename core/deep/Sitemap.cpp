@@ -73,7 +73,8 @@ SitemapResult WriteSitemap(const std::vector<SitemapPage>& pages, const std::str
             result.error = "The URL " + page.url + " is too long for a sitemap.";
             return result;
         }
-        if (inBody > 0 && (inBody == maxUrls || open.size() + body.size() + entry.size() + close.size() > maxBytes)) {
+        if (inBody > 0 &&
+            (inBody == maxUrls || open.size() + body.size() + entry.size() + close.size() > maxBytes)) {
             bodies.push_back(open + body + close);
             body.clear();
             inBody = 0;
@@ -93,7 +94,8 @@ SitemapResult WriteSitemap(const std::vector<SitemapPage>& pages, const std::str
         result.files.push_back(path);
     } else {
         const std::string stem = target.stem().string();
-        const std::string extension = target.extension().string().empty() ? ".xml" : target.extension().string();
+        const std::string extension =
+            target.extension().string().empty() ? ".xml" : target.extension().string();
         std::string index = std::string(kXmlHead) + "<sitemapindex xmlns=\"" + kNamespace + "\">\n";
         result.files.push_back(path);
         for (std::size_t i = 0; i < bodies.size(); ++i) {

@@ -1,15 +1,13 @@
 // The sitemap of a deep run's pages: valid against the sitemaps.org format
 // (checked with xmllint and a schema written from the protocol), escaped,
 // dated from Last-Modified, and split into an index past its limits.
-#include "deep/Sitemap.h"
-
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdio>
 
 #include "TempDir.h"
+#include "deep/Sitemap.h"
 
 namespace qv {
 namespace {
@@ -18,8 +16,8 @@ using test::ReadFileOrEmpty;
 
 // xmllint's verdict on `file` against the shipped schema: its exit status.
 int Validate(const std::string& file, std::string& output) {
-    std::string command = "xmllint --noout --schema " QV_SOURCE_DIR "/tests/deep/fixtures/sitemap.xsd '" + file +
-                          "' 2>&1";
+    std::string command =
+        "xmllint --noout --schema " QV_SOURCE_DIR "/tests/deep/fixtures/sitemap.xsd '" + file + "' 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return -1;
     char buffer[512];
@@ -42,13 +40,15 @@ TEST(SitemapTest, OneFileOfEscapedPagesIsValid) {
         {"https://www.example.com/catalog?item=12&desc=<b>'vacation'\"", ""},
         {"https://www.example.com/caf\xc3\xa9.html", "not a date"},
     };
-    SitemapResult result = WriteSitemap(pages, dir.File("sitemap.xml"), "https://www.example.com/shop/index.html");
+    SitemapResult result =
+        WriteSitemap(pages, dir.File("sitemap.xml"), "https://www.example.com/shop/index.html");
     ASSERT_TRUE(result.ok) << result.error;
     EXPECT_EQ(std::vector<std::string>{dir.File("sitemap.xml")}, result.files);
     EXPECT_EQ("Sitemap: https://www.example.com/sitemap.xml", result.robotsLine);
     std::string xml = ReadFileOrEmpty(dir.File("sitemap.xml"));
     EXPECT_NE(std::string::npos,
-              xml.find("<loc>https://www.example.com/catalog?item=12&amp;desc=&lt;b&gt;&apos;vacation&apos;&quot;</loc>"));
+              xml.find("<loc>https://www.example.com/"
+                       "catalog?item=12&amp;desc=&lt;b&gt;&apos;vacation&apos;&quot;</loc>"));
     EXPECT_NE(std::string::npos, xml.find("<lastmod>2015-10-21T07:28:00+00:00</lastmod>"));
     EXPECT_EQ(xml.find("<lastmod>"), xml.rfind("<lastmod>")) << "only the page with a date has one";
     std::string output;
@@ -66,7 +66,8 @@ TEST(SitemapTest, PastTheLimitsAnIndexNamesNumberedFiles) {
     std::string index = ReadFileOrEmpty(dir.File("map.xml"));
     EXPECT_NE(std::string::npos, index.find("<sitemapindex"));
     for (const char* name : {"map1.xml", "map2.xml", "map3.xml"}) {
-        EXPECT_NE(std::string::npos, index.find(std::string("<loc>https://ex.com/") + name + "</loc>")) << name;
+        EXPECT_NE(std::string::npos, index.find(std::string("<loc>https://ex.com/") + name + "</loc>"))
+            << name;
         std::string output;
         EXPECT_EQ(0, Validate(dir.File(name), output)) << name << output;
     }

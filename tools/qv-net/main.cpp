@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "DeepCommands.h"
 #include "net/HttpTransaction.h"
 #include "net/MailJob.h"
 #include "net/SmtpConnection.h"
@@ -28,6 +29,11 @@ const char* const kUsage =
     "              --body-file F [--timeout-ms T]\n"
     "  qv-net mail-once --server HOST[:PORT] --from A --to B --subject S\n"
     "                   --body-file F [--timeout-ms T]\n"
+    "  qv-net crawl URL\n"
+    "  qv-net robots ROBOTS_FILE URL [--agent NAME]\n"
+    "crawl prints the pages a deep run would list, one per line: the URL, a\n"
+    "tab, the title. robots prints \"allowed\" or \"disallowed\" for the URL\n"
+    "under the file's rules for NAME (default Quorvantix).\n"
     "fetch prints the transaction record as NAME=value lines (carriage return,\n"
     "line feed and backslash written as \\r, \\n and \\\\). URL may be http or\n"
     "https; https trusts the system's certificate authorities and those in the\n"
@@ -45,7 +51,7 @@ struct Arguments {
 bool Parse(int argc, char** argv, int first, Arguments& out) {
     static const char* const kWithValue[] = {"--method",  "--data",     "--headers", "--timeout-ms",
                                              "--logs",    "--server",   "--from",    "--to",
-                                             "--subject", "--body-file"};
+                                             "--subject", "--body-file", "--agent"};
     for (int i = first; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--read") {
@@ -265,6 +271,10 @@ int main(int argc, char** argv) {
         rc = Mail(arguments);
     else if (command == "mail-once")
         rc = MailOnce(arguments);
+    else if (command == "crawl")
+        rc = CrawlCommand(arguments.positional);
+    else if (command == "robots")
+        rc = RobotsCommand(arguments.positional, Value(arguments, "--agent"));
     else
         std::fputs(kUsage, stderr);
     curl_global_cleanup();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "PracticeSides.h"
+#include "PracticeWebSite.h"
 
 namespace practice {
 
@@ -112,6 +113,7 @@ struct Answer {
     std::string body;
     int64_t delayMs = 0;
     bool trickle = false;  // sent a byte at a time
+    std::string contentType = "text/html; charset=utf-8";
 };
 
 Answer NotFound() {
@@ -219,12 +221,19 @@ Answer Route(const std::string& method, const std::string& path, const std::stri
         }
         return NotFound();
     }
+    if (WebAnswer web; ServeWebSite(path, settings.port, web)) {
+        if (!get) return methodNotAllowed("GET");
+        Answer answer{web.status, web.location.empty() ? "" : "Location: " + web.location + "\r\n", web.body,
+                      0};
+        answer.contentType = web.contentType;
+        return answer;
+    }
     return NotFound();
 }
 
 std::string Response(const Answer& answer) {
     return "HTTP/1.1 " + std::to_string(answer.status) + " " + Reason(answer.status) +
-           "\r\nServer: qv-practice\r\nContent-Type: text/html; charset=utf-8\r\n" + answer.extraHeaders +
+           "\r\nServer: qv-practice\r\nContent-Type: " + answer.contentType + "\r\n" + answer.extraHeaders +
            "Content-Length: " + std::to_string(answer.body.size()) + "\r\nConnection: close\r\n\r\n" +
            answer.body;
 }
