@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "PracticeServer.h"
 #include "TempDir.h"
@@ -255,6 +258,57 @@ TEST_F(UnattendedRunTest, AProfileWithAKeySubmitsThroughIndexNow) {
     std::string errors;
     for (const std::string& file : FilesIn(work.File("ERRORS"), ".HTM")) errors += ReadFileOrEmpty(file);
     EXPECT_NE(std::string::npos, errors.find("Key not valid (key file not found or not matching)")) << errors;
+}
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+// A profile saved with "Deep Submission" down: the unattended run crawls the
+// practice web site, keeps every page found and submits each; as every page
+// has logs of its own, no run waits for a new minute.
+TEST_F(UnattendedRunTest, DeepProfileSubmitsEveryPageAndEndsRightAfterTheLast) {
+    std::string profile = work.File("deep.qv2");
+    WriteProfile(profile, {"Practice Search Alpha"});
+    std::string text = ReplaceAll(ReadFileOrEmpty(profile), "SHALLOW\r\n", "DEEP::HTM* \r\n");
+    text = ReplaceAll(text, "http://www.example-shop.com/\r\n", server.Url("/web/") + "\r\n");
+    std::ofstream(profile, std::ios::binary) << text;
+
+    std::string output;
+    int code = -1;
+    std::atomic<bool> ended{false};
+    std::thread program([&] {
+        code = RunProgram(profile, output);
+        ended = true;
+    });
+    // The moment the tenth page's submission was answered.
+    auto lastAnswer = std::chrono::steady_clock::now();
+    int seen = 0;
+    while (!ended) {
+        std::string printed = server.Output();
+        int count = 0;
+        for (size_t at = printed.find("/submit/search-alpha"); at != std::string::npos;
+             at = printed.find("/submit/search-alpha", at + 1))
+            ++count;
+        if (count != seen) lastAnswer = std::chrono::steady_clock::now();
+        seen = count;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    program.join();
+    auto afterLast = std::chrono::steady_clock::now() - lastAnswer;
+
+    EXPECT_EQ(0, code) << output;
+    EXPECT_NE(std::string::npos, output.find("10 pages, 10 sites, 10 good, 0 failed")) << output;
+    EXPECT_EQ(10, seen) << server.Output();
+    EXPECT_LT(afterLast, std::chrono::seconds(5)) << "the run waited after its last page";
+    std::string received = server.Log();
+    for (const char* page :
+         {"%2Fweb%2Fabout.html", "%2Fweb%2Fnews%2Farchive.html", "%2Fweb%2Fproducts%2Fspecs%2Fsheet.html"})
+        EXPECT_NE(std::string::npos, received.find(page)) << page;
+    EXPECT_EQ(std::string::npos, received.find("%2Fweb%2Fprivate")) << "robots.txt closes the folder";
+    EXPECT_EQ(10u, FilesIn(work.File("LOGS"), ".HTM").size()) << "one report per page";
 }
 
 }  // namespace
