@@ -54,7 +54,12 @@ DeepCheckListView::DeepCheckListView(CDeepCheckListDlg& model, QWidget* parent) 
     layout->addLayout(fields);
 
     auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
+    AddButton(buttons, clc::SaveSitemap);
+    auto* sitemapLine = new QLineEdit;
+    sitemapLine->setReadOnly(true);
+    sitemapLine->setObjectName(QStringLiteral("SitemapLine"));
+    Binder().BindEdit(sitemapLine, clc::SitemapLine);
+    buttons->addWidget(sitemapLine, 1);
     AddButton(buttons, clc::Ok, true);
     layout->addLayout(buttons);
     resize(640, 460);

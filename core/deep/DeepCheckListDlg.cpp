@@ -1,6 +1,7 @@
 #include "deep/DeepCheckListDlg.h"
 
 #include "deep/CrawlJob.h"
+#include "deep/Sitemap.h"
 #include "platform/WakeSignal.h"
 #include "ui/Ui.h"
 
@@ -23,6 +24,8 @@ CDeepCheckListDlg::CDeepCheckListDlg(Ui& ui) : ui_(ui) {
     form.SetText(clc::Add, "Add");
     form.SetText(clc::Ok, "OK");
     form.SetText(clc::RemoveAll, "RemoveAll");
+    form.SetText(clc::SaveSitemap, "Save Sitemap...");
+    form.SetText(clc::SitemapLine, "");
 }
 
 void CDeepCheckListDlg::AddLine(const std::string& line) {
@@ -54,6 +57,7 @@ void CDeepCheckListDlg::OnCommand(int id) {
         case clc::RemoveSelected: OnRemoveSelected(); break;
         case clc::Add: OnAdd(); break;
         case clc::Ok: OnOK(); break;
+        case clc::SaveSitemap: OnSaveSitemap(); break;
         default: DialogModel::OnCommand(id); break;
     }
 }
@@ -102,17 +106,47 @@ void CDeepCheckListDlg::OnAdd() {
     form.SetText(clc::NewUrl, "");
 }
 
-void CDeepCheckListDlg::OnOK() {
-    std::vector<DeepElement> rebuilt;
+std::vector<DeepElement> CDeepCheckListDlg::ListedPages() {
+    std::vector<DeepElement> listed;
     ListBox& pages = Pages();
     for (int i = 0; i < pages.Count(); ++i) {
         DeepElement element = ParseCheckListLine(pages.Text(i));
         auto it = lastModified_.find(element.Url);
         if (it != lastModified_.end()) element.LastModified = it->second;
-        rebuilt.push_back(std::move(element));
+        listed.push_back(std::move(element));
     }
-    ElementList = std::move(rebuilt);
+    return listed;
+}
+
+void CDeepCheckListDlg::OnOK() {
+    ElementList = ListedPages();
     EndDialog(IDOK);
+}
+
+void CDeepCheckListDlg::OnSaveSitemap() {
+    std::vector<DeepElement> listed = ListedPages();
+    FileDialogRequest request;
+    request.save = true;
+    request.title = "Save Sitemap";
+    request.filter = "Sitemaps (*.xml)|*.xml|All Files (*.*)|*.*||";
+    request.defaultExtension = "xml";
+    request.initialName = "sitemap.xml";
+    request.overwritePrompt = true;
+    auto chosen = ui_.FileDialog(request);
+    if (!chosen) return;
+    SitemapResult result = WriteSitemap(SitemapPagesOf(listed), *chosen,
+                                        SiteUrl.empty() && !listed.empty() ? listed.front().Url : SiteUrl);
+    if (!result.ok) {
+        ui_.MessageBox(result.error, "Save Sitemap", MessageIcon::Stop);
+        return;
+    }
+    GetForm().SetText(clc::SitemapLine, result.robotsLine);
+    std::string files;
+    for (const std::string& file : result.files) files += "\n" + file;
+    ui_.MessageBox("The sitemap of " + std::to_string(listed.size()) + " page(s) was written:" + files +
+                       "\n\nUpload it to your site's root and add this line to its robots.txt:\n\n" +
+                       result.robotsLine,
+                   "Save Sitemap", MessageIcon::Information);
 }
 
 }  // namespace qv

@@ -22,6 +22,8 @@ constexpr int NewTitle = 1119;
 constexpr int NewTitleLabel = 1125;
 constexpr int Add = 1117;
 constexpr int RemoveAll = 1037;  // hidden
+constexpr int SaveSitemap = 1218;
+constexpr int SitemapLine = 1219;  // "Sitemap: <URL>" once a sitemap was saved
 constexpr int Ok = IDOK;
 }  // namespace checklist_ctl
 
@@ -33,6 +35,8 @@ public:
 
     // In: the pages found; after OK: the pages to submit, in list order.
     std::vector<DeepElement> ElementList;
+    // The site's URL: the sitemap's files are meant for its root.
+    std::string SiteUrl;
 
     void OnInitDialog() override;
     void OnCommand(int id) override;
@@ -43,6 +47,9 @@ private:
     void OnRemoveSelected();
     void OnAdd();
     void OnOK();
+    void OnSaveSitemap();
+    // The pages the list shows now, each with its Last-Modified answer.
+    std::vector<DeepElement> ListedPages();
     // The title of `url` as the title retrieval finds it, or empty.
     std::string RetrieveTitleOf(const std::string& url);
     // Adds a line unless one beginning with it is listed (case ignored).

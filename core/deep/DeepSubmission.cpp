@@ -1,5 +1,8 @@
 #include "deep/DeepSubmission.h"
 
+#include <atomic>
+#include <thread>
+
 #include "deep/CrawlJob.h"
 #include "deep/DeepCheckListDlg.h"
 #include "deep/DeepPages.h"
@@ -12,6 +15,9 @@
 #include "sitedb/SiteListOps.h"
 #include "state/MainWindowLayout.h"
 #include "state/Program.h"
+#include "submit/CaptureProfile.h"
+#include "submit/IndexNow.h"
+#include "submit/IndexNowBatch.h"
 #include "submit/PreSubmissionChecks.h"
 #include "submit/RunSubmission.h"
 #include "submit/ThreadWindow.h"
@@ -71,6 +77,12 @@ private:
     bool Crawl(const std::string& url, CrawlJob& job);
     void RetrieveTitles(CrawlJob& job);
     bool CheckList();
+    bool RefuseIndexNowWithoutKey();
+    // The IndexNow endpoints leave the chosen list for the runs of the pages
+    // and come back at the end; meanwhile each gets every page at once.
+    void HoldIndexNowTargets();
+    void RestoreIndexNowTargets();
+    void SendIndexNow(DeepRunSummary& summary);
     void SubmitPages(DeepRunSummary& summary);
     void OfferErrorReview();
     void DiscardElements();
@@ -88,7 +100,69 @@ private:
     std::vector<ErrorLogEntry> errors_;
     std::string notice_;    // what the bounds left out, for the progress text
     bool refused_ = false;  // the checks refused a page
+    std::vector<const SiteRecord*> indexNow_;
 };
+
+bool DeepRun::RefuseIndexNowWithoutKey() {
+    ListBox& chosen = form_.List(ctl::ChosenSites);
+    bool any = false;
+    for (int i = 0; i < chosen.Count() && !any; ++i) {
+        const SiteRecord* site = p_.sites.Find(chosen.Text(i));
+        any = site && site->Fields[field::Method] == kIndexNowMethod;
+    }
+    if (!any || ValidIndexNowKey(TrimWhiteSpace(form_.Text(ctl::IndexNowKey)))) return false;
+    ui_.MessageBox(kIndexNowKeyCheckMessage, form_.Caption(), MessageIcon::Exclamation);
+    return true;
+}
+
+void DeepRun::HoldIndexNowTargets() {
+    ListBox& chosen = form_.List(ctl::ChosenSites);
+    for (int i = chosen.Count() - 1; i >= 0; --i) {
+        const SiteRecord* site = p_.sites.Find(chosen.Text(i));
+        if (!site || site->Fields[field::Method] != kIndexNowMethod) continue;
+        indexNow_.push_back(site);
+        chosen.Delete(i);
+    }
+}
+
+void DeepRun::RestoreIndexNowTargets() {
+    ListBox& chosen = form_.List(ctl::ChosenSites);
+    for (const SiteRecord* site : indexNow_)
+        if (chosen.FindExact(site->Name()) < 0) chosen.Add(site->Name());
+    indexNow_.clear();
+}
+
+void DeepRun::SendIndexNow(DeepRunSummary& summary) {
+    if (indexNow_.empty()) return;
+    std::vector<std::string> pages;
+    for (const DeepElement& element : elements_) pages.push_back(element.Url);
+    SetRunState(p_, "BUSY");
+    ui_.PumpMessages();
+    // The requests may take their time: the windows stay live meanwhile.
+    std::vector<IndexNowBatchRow> rows;
+    std::atomic<bool> done{false};
+    const std::string key = TrimWhiteSpace(form_.Text(ctl::IndexNowKey));
+    const std::string keyLocation = TrimWhiteSpace(form_.Text(ctl::IndexNowKeyLocation));
+    std::thread post([&] {
+        rows = PostIndexNowBatches(indexNow_, siteUrl_, key, keyLocation, pages,
+                                   st_.HtmlLog ? st_.LogsDir : std::string(), DefaultClock());
+        done = true;
+    });
+    while (!done) {
+        ui_.PumpMessages();
+        p_.clock.SleepMs(kWaitSliceMs);
+    }
+    post.join();
+    summary.indexNowEndpoints = static_cast<int>(rows.size());
+    for (const IndexNowBatchRow& row : rows) {
+        summary.indexNowGood += row.success ? 1 : 0;
+        AppendDebugLine(st_, st_.FullLog,
+                        "IndexNow " + row.site + ": " + std::to_string(row.urls) + " URLs, status " +
+                            std::to_string(row.status) + ", " + row.meaning + "\r\n",
+                        p_.clock);
+    }
+    summary.indexNowLog = WriteIndexNowLog(st_, siteUrl_, rows, p_.clock.Now(), p_.clock);
+}
 
 bool DeepRun::Crawl(const std::string& url, CrawlJob& job) {
     WakeSignal wake;
@@ -128,6 +202,7 @@ void DeepRun::RetrieveTitles(CrawlJob& job) {
 bool DeepRun::CheckList() {
     CDeepCheckListDlg checklist(ui_);
     checklist.ElementList = elements_;
+    checklist.SiteUrl = siteUrl_;
     bool ok;
     if (options_.unattended) {
         checklist.OnInitDialog();
@@ -203,6 +278,7 @@ DeepRunSummary DeepRun::Run() {
     DeepRunSummary summary;
     siteUrl_ = form_.Text(ctl::Url);
     siteTitle_ = form_.Text(ctl::Title);
+    if (RefuseIndexNowWithoutKey()) return summary;
     std::string url = DeepStartUrl(siteUrl_);
     elements_.push_back({NormalizePageUrl(url).value_or(url), siteTitle_, "", ""});
 
@@ -224,12 +300,15 @@ DeepRunSummary DeepRun::Run() {
     // A batch keeps its profile's path here; it comes back at the end.
     const std::string previousRunProfile = st_.RunProfile;
     st_.RunProfile = "DEEP";
-    SubmitPages(summary);
+    HoldIndexNowTargets();
+    SendIndexNow(summary);
+    if (form_.List(ctl::ChosenSites).Count() > 0 || indexNow_.empty()) SubmitPages(summary);
+    RestoreIndexNowTargets();
     // The profile is the user's: its URL and title come back once every page
     // has had its turn.
     form_.SetText(ctl::Url, siteUrl_);
     form_.SetText(ctl::Title, siteTitle_);
-    summary.submitted = summary.pagesRun > 0;
+    summary.submitted = summary.pagesRun > 0 || summary.indexNowEndpoints > 0;
     OfferErrorReview();
     DiscardElements();
     st_.RunProfile = previousRunProfile;

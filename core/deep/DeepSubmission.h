@@ -31,6 +31,9 @@ struct DeepRunSummary {
     int sites = 0, good = 0, failed = 0;
     std::string submitLog;  // the last page's submission log
     std::vector<std::string> errorLogs;
+    // The IndexNow endpoints chosen: each got the whole list at once.
+    int indexNowEndpoints = 0, indexNowGood = 0;
+    std::string indexNowLog;
 };
 
 // The site URL as the deep run starts from it: a bare host gets "/".

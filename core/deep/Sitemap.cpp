@@ -5,6 +5,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "deep/DeepElement.h"
 #include "platform/Paths.h"
 
 namespace qv {
@@ -30,6 +31,13 @@ std::string SiteRoot(const std::string& siteUrl) {
 }
 
 }  // namespace
+
+std::vector<SitemapPage> SitemapPagesOf(const std::vector<DeepElement>& pages) {
+    std::vector<SitemapPage> out;
+    out.reserve(pages.size());
+    for (const DeepElement& page : pages) out.push_back({page.Url, page.LastModified});
+    return out;
+}
 
 std::string W3cDateFromHttpDate(const std::string& httpDate) {
     std::tm tm{};

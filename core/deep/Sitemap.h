@@ -30,6 +30,10 @@ struct SitemapResult {
     std::string robotsLine;          // "Sitemap: <URL>" for robots.txt
 };
 
+struct DeepElement;
+// The sitemap entries of a deep run's pages.
+std::vector<SitemapPage> SitemapPagesOf(const std::vector<DeepElement>& pages);
+
 // Writes the pages to `path`. When they do not fit one file, `path` becomes a
 // sitemap index and the pages go to numbered files beside it ("sitemap1.xml",
 // "sitemap2.xml" for "sitemap.xml"). `siteUrl` gives the site's root, where

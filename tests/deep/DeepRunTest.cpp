@@ -12,8 +12,10 @@
 #include "deep/DeepCheckListDlg.h"
 #include "deep/DeepRetrievalDlg.h"
 #include "deep/DeepSubmission.h"
+#include "deep/Sitemap.h"
 #include "platform/WakeSignal.h"
 #include "sitedb/SiteSelection.h"
+#include "submit/IndexNow.h"
 
 namespace qv {
 namespace {
@@ -308,6 +310,41 @@ TEST_F(DeepRunTest, ToggleDownAsksForPageTypesAndBuildAndGoRunsDeep) {
     program.mainWindow.OnCommand(ctl::BuildAndGo);
     ASSERT_EQ(2u, ui.modalKinds.size());
     EXPECT_EQ("CDeepCheckListDlg", ui.modalKinds[1]);
+}
+
+TEST_F(DeepRunTest, ChecklistSavesTheSitemapOfItsLines) {
+    CDeepCheckListDlg checklist(ui);
+    checklist.ElementList = {{site.Url("/"), "Home", "", "Wed, 21 Oct 2015 07:28:00 GMT"},
+                             {site.Url("/a.html?x=1&y=2"), "Page A", "", ""}};
+    checklist.SiteUrl = site.Url("/shop/");
+    checklist.OnInitDialog();
+
+    ui.QueueFile(std::nullopt);
+    checklist.OnCommand(checklist_ctl::SaveSitemap);
+    EXPECT_EQ("", checklist.GetForm().Text(checklist_ctl::SitemapLine)) << "cancelled: nothing written";
+
+    ui.QueueFile(dir.File("sitemap.xml"));
+    checklist.OnCommand(checklist_ctl::SaveSitemap);
+    std::string xml = test::ReadFileOrEmpty(dir.File("sitemap.xml"));
+    EXPECT_NE(std::string::npos,
+              xml.find("<loc>" + site.Url("/") + "</loc>\n    <lastmod>2015-10-21T07:28:00+00:00"));
+    EXPECT_NE(std::string::npos, xml.find("a.html?x=1&amp;y=2</loc>"));
+    EXPECT_EQ("Sitemap: " + site.Url("/sitemap.xml"), checklist.GetForm().Text(checklist_ctl::SitemapLine));
+    EXPECT_NE(std::string::npos, ui.messages.back().text.find("Sitemap: " + site.Url("/sitemap.xml")));
+    EXPECT_FALSE(checklist.Ended()) << "the checklist stays open";
+}
+
+TEST_F(DeepRunTest, AnIndexNowTargetWithoutAKeyStopsTheDeepRunBeforeTheCrawl) {
+    SiteRecord& endpoint = AddHttpSite("SE IndexNow", "GET", "/indexnow");
+    endpoint.Fields[field::Method] = kIndexNowMethod;
+    endpoint.Selected = 0;
+    Form& form = program.MainForm();
+    form.List(ctl::ChosenSites).Add("SE IndexNow");
+    DeepRunSummary summary = RunDeepSubmission(program, program.threadWindow);
+    EXPECT_FALSE(summary.submitted);
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_EQ(kIndexNowKeyCheckMessage, ui.messages.back().text);
+    EXPECT_EQ(0, site.TotalRequests());
 }
 
 }  // namespace

@@ -93,13 +93,17 @@ protected:
 
     // The program with one argument (a test's own path without quotes in it).
     int RunWithArgument(const std::string& argument, std::string& output) {
+        return RunWithArguments({argument}, output);
+    }
+    int RunWithArguments(const std::vector<std::string>& arguments, std::string& output) {
         // The shipped database also lists public IndexNow endpoints: should a
         // test ever pick one, it meets a dead proxy on this machine instead.
-        std::string command =
-            "cd '" + work.path() + "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " +
-            "http_proxy=http://127.0.0.1:9 https_proxy=http://127.0.0.1:9 " +
-            "no_proxy=127.0.0.1,localhost " + QV_BINARY_DIR "/quorvantix '" + argument + "' 2>&1";
-        return RunCommand(command, output);
+        std::string command = "cd '" + work.path() +
+                              "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " +
+                              "http_proxy=http://127.0.0.1:9 https_proxy=http://127.0.0.1:9 " +
+                              "no_proxy=127.0.0.1,localhost " + QV_BINARY_DIR "/quorvantix";
+        for (const std::string& argument : arguments) command += " '" + argument + "'";
+        return RunCommand(command + " 2>&1", output);
     }
 
     test::PracticeServer server{2000, {"--indexnow-key", kPracticeKey}};
@@ -309,6 +313,42 @@ TEST_F(UnattendedRunTest, DeepProfileSubmitsEveryPageAndEndsRightAfterTheLast) {
         EXPECT_NE(std::string::npos, received.find(page)) << page;
     EXPECT_EQ(std::string::npos, received.find("%2Fweb%2Fprivate")) << "robots.txt closes the folder";
     EXPECT_EQ(10u, FilesIn(work.File("LOGS"), ".HTM").size()) << "one report per page";
+}
+
+TEST_F(UnattendedRunTest, DeepRunSendsItsPagesToIndexNowInOnePostAndWritesTheSitemap) {
+    std::string profile = work.File("deep-indexnow.qv2");
+    WriteProfile(profile, {"Practice IndexNow", "Practice Search Alpha"});
+    std::string text = ReplaceAll(ReadFileOrEmpty(profile), "SHALLOW\r\n", "DEEP::HTM* \r\n");
+    text = ReplaceAll(text, "http://www.example-shop.com/\r\n", server.Url("/web/") + "\r\n");
+    text += std::string("INDEXNOW-KEY:") + kPracticeKey + "\r\nINDEXNOW-KEYLOCATION:\r\n";
+    std::ofstream(profile, std::ios::binary) << text;
+
+    std::string output;
+    EXPECT_EQ(0, RunWithArguments({"/PROFILE=" + profile, "/SITEMAP=" + work.File("sitemap.xml")}, output));
+    EXPECT_NE(std::string::npos, output.find("10 pages, 10 sites, 10 good, 0 failed")) << output;
+    EXPECT_NE(std::string::npos, output.find("IndexNow 1 of 1 endpoints accepted")) << output;
+    EXPECT_NE(
+        std::string::npos,
+        output.find("(Sitemap: http://127.0.0.1:" + std::to_string(server.HttpPort()) + "/sitemap.xml)"))
+        << output;
+
+    std::string received = server.Log();
+    size_t post = received.find("POST /indexnow");
+    ASSERT_NE(std::string::npos, post) << received;
+    EXPECT_EQ(std::string::npos, received.find("POST /indexnow", post + 1)) << "one request for every page";
+    EXPECT_EQ(std::string::npos, received.find("GET /indexnow")) << "no request per page";
+    EXPECT_NE(std::string::npos, received.find("\"urlList\":[\"" + server.Url("/web/")));
+
+    std::string sitemap = ReadFileOrEmpty(work.File("sitemap.xml"));
+    int locs = 0;
+    for (size_t at = sitemap.find("<loc>"); at != std::string::npos; at = sitemap.find("<loc>", at + 1))
+        ++locs;
+    EXPECT_EQ(10, locs) << sitemap;
+    std::string lint;
+    EXPECT_EQ(0, RunCommand("xmllint --noout --schema " QV_SOURCE_DIR "/tests/deep/fixtures/sitemap.xsd '" +
+                                work.File("sitemap.xml") + "' 2>&1",
+                            lint))
+        << lint;
 }
 
 }  // namespace

@@ -512,9 +512,9 @@ TEST_F(TimeWatchTest, UnattendedRunWaitsForANewMinuteOnlyWhenItsLogNamesAreTaken
 
 // Workers that cannot see their stop request cannot hold the final phase:
 // once each has been asked to stop, the run gives up on all of them and logs
-// them. A worker fetching a form page from a server that never answers is
-// such a worker until the fetch times out, seconds of real time; the fake
-// clock lets the run reach its give-up minute long before that.
+// them. A worker held in a name look-up is such a worker until the look-up
+// ends, seconds of real time; the fake clock lets the run reach its give-up
+// minute long before that.
 class GiveUpTest : public TimeWatchTest {
 protected:
     GiveUpTest() : TimeWatchTest(racing, racing) {}
@@ -523,15 +523,19 @@ protected:
 FakeClock GiveUpTest::racing;
 
 TEST_F(GiveUpTest, SeveralWorkersThatDoNotStopAreGivenUpOnAndLogged) {
+    // Two mail workers held in a name look-up that no stop request ends; it
+    // lasts long enough that a loaded machine still gives them up first.
     SilentServer silent;
-    const std::string formPage = "http://" + silent.Address() + "/form";
-    AddHttpSite("Silent A", "GET", "/submit/silent-a", formPage);
-    AddHttpSite("Silent B", "GET", "/submit/silent-b", formPage);
+    LingeringLookup lookup;
+    program.state.Global.SmtpServer = silent.Address();
+    AddMailSite("Silent A");
+    AddMailSite("Silent B");
     bool forcedToEnd = false;
     TimePoint start = fakeClock.Now();
     ui.onPump = [&] {
         if (!forcedToEnd && fakeClock.Now() - start > std::chrono::minutes(8)) {
-            silent.Close();  // ends the workers, so a failing test does not hang
+            lookup.Release();  // ends the workers, so a failing test does not hang
+            silent.Close();
             forcedToEnd = true;
         }
     };
@@ -540,6 +544,7 @@ TEST_F(GiveUpTest, SeveralWorkersThatDoNotStopAreGivenUpOnAndLogged) {
     EXPECT_FALSE(forcedToEnd) << "the final phase waited for workers that would not stop";
     EXPECT_EQ(2, summary.failed);
     ExpectGivenUpSitesLogged({"Silent A", "Silent B"}, summary);
+    lookup.Release();
     silent.Close();
     for (int i = 0; i < 1500 && (program.transactions[0].Control.WorkerRunning ||
                                  program.transactions[1].Control.WorkerRunning);
