@@ -120,6 +120,33 @@ TEST_F(BatchRunTest, ProfilesRunInListOrderAndAMissingOneIsPassedOver) {
     EXPECT_EQ(log.size() - 16, log.find("</BODY>\n</HTML>\n"));
 }
 
+// Runs of different URLs have logs of different names: a batch of them never
+// waits for a new minute, while a profile run again in the same minute does.
+TEST_F(BatchRunTest, ProfilesOfDifferentUrlsRunWithoutWaitingForANewMinute) {
+    const auto sinceEpoch = std::chrono::duration_cast<std::chrono::seconds>(paced.Now().time_since_epoch());
+    paced.fake.SleepMs((60 - sinceEpoch.count() % 60 + 1) * 1000);  // one second into a fresh minute
+    const TimePoint start = paced.Now();
+    const std::string stamp = "-" + Clock::FormatLocal("%m%d%H%M", start) + ".HTM";
+    std::string list = "NOERROR\r\n";
+    for (const char* host : {"one", "two", "three"})
+        list += Profile(std::string(host) + ".qv2", std::string("http://") + host + ".example/",
+                        {"Good Engine"}) +
+                "\r\n";
+    BatchResult result = Run(list + "DATAEND\r\n");
+    ASSERT_EQ(3u, result.Profiles.size());
+    for (const BatchProfileResult& profile : result.Profiles) {
+        EXPECT_TRUE(profile.Submitted) << profile.Path;
+        EXPECT_TRUE(profile.Run.submitLog.ends_with(stamp)) << profile.Run.submitLog;
+    }
+    EXPECT_LT(paced.Now() - start, std::chrono::seconds(30)) << "the batch waited between its profiles";
+
+    const std::string again = dir.File("one.qv2");
+    BatchResult repeated = Run("NOERROR\r\n" + again + "\r\n" + again + "\r\nDATAEND\r\n");
+    ASSERT_EQ(2u, repeated.Profiles.size());
+    EXPECT_NE(repeated.Profiles[0].Run.submitLog, repeated.Profiles[1].Run.submitLog)
+        << "the same URL twice: the second run waits for a new minute";
+}
+
 TEST_F(BatchRunTest, AnEmptyLineEndsTheListAndTwoBatchesInAMinuteShareOneLog) {
     const std::string first = Profile("first.qv2", "http://first.example/", {"Good Engine"});
     const std::string after = Profile("after.qv2", "http://after.example/", {"Good Engine"});
