@@ -81,4 +81,9 @@ constexpr int kIdleLimitMs = 30000;
 
 std::string NowText();
 
+// A query value with "+" as a blank and "%XX" escapes decoded.
+std::string DecodeQueryValue(const std::string& text);
+// The decoded value of `name` in a query ("a=1&b=2"); empty when absent.
+std::string QueryParameter(const std::string& query, const std::string& name);
+
 }  // namespace practice

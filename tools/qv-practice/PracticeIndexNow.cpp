@@ -9,6 +9,8 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "PracticeCommon.h"
+
 namespace practice {
 
 namespace {
@@ -16,37 +18,6 @@ namespace {
 std::string Lower(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
-}
-
-std::string DecodeQueryValue(const std::string& text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '+') {
-            out.push_back(' ');
-        } else if (text[i] == '%' && i + 2 < text.size() &&
-                   std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
-                   std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
-            out.push_back(static_cast<char>(std::strtol(text.substr(i + 1, 2).c_str(), nullptr, 16)));
-            i += 2;
-        } else {
-            out.push_back(text[i]);
-        }
-    }
-    return out;
-}
-
-std::string QueryValue(const std::string& query, const std::string& name) {
-    std::size_t pos = 0;
-    while (pos <= query.size()) {
-        std::size_t end = query.find('&', pos);
-        if (end == std::string::npos) end = query.size();
-        std::string pair = query.substr(pos, end - pos);
-        std::size_t eq = pair.find('=');
-        if (pair.substr(0, eq) == name)
-            return eq == std::string::npos ? "" : DecodeQueryValue(pair.substr(eq + 1));
-        pos = end + 1;
-    }
-    return {};
 }
 
 // The parts of an http or https URL this endpoint needs.
@@ -283,12 +254,12 @@ IndexNowReply IndexNowEndpoint::Handle(const std::string& method, const std::str
                                        const std::string& body) {
     if (OverRate()) return {429, "Too many requests"};
     if (method == "GET") {
-        std::string url = QueryValue(query, "url");
+        std::string url = QueryParameter(query, "url");
         UrlParts parts;
         std::string host = SplitUrl(url, parts) ? parts.host : "";
         if (url.empty()) return {400, "Bad request: url is missing"};
-        return Judge(host.empty() ? "?" : host, QueryValue(query, "key"), QueryValue(query, "keyLocation"),
-                     {url});
+        return Judge(host.empty() ? "?" : host, QueryParameter(query, "key"),
+                     QueryParameter(query, "keyLocation"), {url});
     }
     if (method == "POST") {
         std::string host, key, keyLocation;

@@ -24,7 +24,8 @@ struct ServerCertificateSpec {
     int64_t notAfter = 2LL * 365 * 24 * 3600;
 };
 
-// A server certificate signed by `authority`, with the spec's names.
+// A server certificate signed by `authority`, with the names and validity
+// that `spec` gives.
 bool MakeServerCertificate(const PemPair& authority, const ServerCertificateSpec& spec, PemPair& out);
 
 // Whether `server` was signed by `authority` and is valid for at least
