@@ -18,22 +18,9 @@ namespace {
 using test::CountOf;
 using test::ReadFileOrEmpty;
 
-// Fake time in which real workers still answer: each pass of the run driver
-// moves the clock by its full length but waits at most 1 ms of real time.
-class PacedClock final : public Clock {
-public:
-    TimePoint Now() override { return fake.Now(); }
-    void SleepMs(int64_t ms) override { fake.SleepMs(ms); }
-    void SleepUnlessSignalled(WakeSignal& signal, uint64_t seen, int64_t ms) override {
-        signal.WaitFor(seen, 1);
-        fake.SleepMs(ms);
-    }
-    FakeClock fake;
-};
-
 class BatchRunTest : public test::EngineFixture {
 protected:
-    static PacedClock paced;
+    static test::PacedClock paced;
     BatchRunTest() : EngineFixture(paced) {
         AddHttpSite("Good Engine", "GET", "/submit/good-engine");
         AddHttpSite("Broken Directory", "POST", "/missing/broken");
@@ -74,7 +61,7 @@ protected:
         return found;
     }
 };
-PacedClock BatchRunTest::paced;
+test::PacedClock BatchRunTest::paced;
 
 TEST_F(BatchRunTest, ProfilesRunInListOrderAndAMissingOneIsPassedOver) {
     const std::string first = Profile("first.qv2", "http://first.example/", {"Good Engine"});

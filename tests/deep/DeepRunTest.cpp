@@ -24,23 +24,10 @@ using test::CountOf;
 using test::SitePage;
 using test::SiteServer;
 
-// Fake time that lets real workers answer: each wait of the run driver moves
-// the clock on at once but gives the workers a millisecond of real time.
-class PacedClock final : public Clock {
-public:
-    TimePoint Now() override { return fake.Now(); }
-    void SleepMs(int64_t ms) override { fake.SleepMs(ms); }
-    void SleepUnlessSignalled(WakeSignal& signal, uint64_t seen, int64_t ms) override {
-        signal.WaitFor(seen, 1);
-        fake.SleepMs(ms);
-    }
-    FakeClock fake;
-};
-
 class DeepRunTest : public test::EngineFixture {
 protected:
     DeepRunTest() : EngineFixture(clock_) {}
-    static PacedClock clock_;
+    static test::PacedClock clock_;
 
     void SetUp() override {
         EngineFixture::SetUp();
@@ -84,7 +71,7 @@ protected:
 
     SiteServer site;
 };
-PacedClock DeepRunTest::clock_;
+test::PacedClock DeepRunTest::clock_;
 
 TEST_F(DeepRunTest, CrawlTitlesChecklistAndOneRunPerPage) {
     std::vector<std::string> offered;

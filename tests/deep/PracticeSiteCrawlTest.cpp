@@ -7,30 +7,14 @@
 
 #include "ChildProcess.h"
 #include "PracticeServer.h"
+#include "QvNetToolFixture.h"
 #include "TempDir.h"
 #include "platform/Paths.h"
 
 namespace qv {
 namespace {
 
-class PracticeSiteCrawlTest : public testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(FileExists(program_)) << program_ << " is missing: build the qv-net target";
-    }
-    int Run(std::vector<std::string> arguments, std::string& out) {
-        arguments.insert(arguments.begin(), program_);
-        std::string file = dir_.File("out" + std::to_string(runs_++) + ".txt");
-        test::ChildProcess child;
-        if (!child.Start(arguments, file)) return -1;
-        int status = child.Wait(20000);
-        out = test::ReadFileOrEmpty(file);
-        return status;
-    }
-    std::string program_ = std::string(QV_BINARY_DIR) + "/qv-net";
-    test::TempDir dir_;
-    int runs_ = 0;
-};
+class PracticeSiteCrawlTest : public test::QvNetToolFixture {};
 
 TEST_F(PracticeSiteCrawlTest, CrawlListsThePagesADeepRunWouldSubmit) {
     test::PracticeServer server;

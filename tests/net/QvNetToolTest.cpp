@@ -3,6 +3,7 @@
 
 #include "ChildProcess.h"
 #include "PracticeServer.h"
+#include "QvNetToolFixture.h"
 #include "SmtpTestServer.h"
 #include "TempDir.h"
 #include "TestServer.h"
@@ -13,27 +14,7 @@
 namespace qv {
 namespace {
 
-class QvNetToolTest : public testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(FileExists(program_)) << program_ << " is missing: build the qv-net target";
-    }
-
-    // Runs qv-net with the arguments; its exit status, and its output in `out`.
-    int Run(std::vector<std::string> arguments, std::string& out) {
-        arguments.insert(arguments.begin(), program_);
-        std::string file = dir_.File("out" + std::to_string(runs_++) + ".txt");
-        test::ChildProcess child;
-        if (!child.Start(arguments, file)) return -1;
-        int status = child.Wait(10000);
-        out = test::ReadFileOrEmpty(file);
-        return status;
-    }
-
-    std::string program_ = std::string(QV_BINARY_DIR) + "/qv-net";
-    test::TempDir dir_;
-    int runs_ = 0;
-};
+class QvNetToolTest : public test::QvNetToolFixture {};
 
 TEST_F(QvNetToolTest, FetchOverHttpsTrustsTheAuthorityTheEnvironmentNames) {
     test::PracticeServer server;

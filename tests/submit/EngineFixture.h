@@ -11,8 +11,23 @@
 #include "TempDir.h"
 #include "app/Application.h"
 #include "platform/Paths.h"
+#include "platform/WakeSignal.h"
 
 namespace qv::test {
+
+// Fake time that still lets real workers get a word in: every pass of the
+// driver moves the clock on by its full 100 ms but waits at most 1 ms of real
+// time, so minutes pass in seconds while a quick worker is collected at once.
+class PacedClock final : public Clock {
+public:
+    TimePoint Now() override { return fake.Now(); }
+    void SleepMs(int64_t ms) override { fake.SleepMs(ms); }
+    void SleepUnlessSignalled(WakeSignal& signal, uint64_t seen, int64_t ms) override {
+        signal.WaitFor(seen, 1);
+        fake.SleepMs(ms);
+    }
+    FakeClock fake;
+};
 
 class EngineFixture : public ::testing::Test {
 protected:

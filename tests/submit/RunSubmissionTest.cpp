@@ -261,20 +261,6 @@ TEST_F(RunSubmissionTest, RequestsAreSentWholeOrFailedWhenTooLarge) {
     }
 }
 
-// Fake time that still lets real workers get a word in: every pass of the
-// driver moves the clock on by its full 100 ms but waits at most 1 ms of real
-// time, so minutes pass in seconds while a quick worker is collected at once.
-class PacedFakeClock final : public Clock {
-public:
-    TimePoint Now() override { return fake.Now(); }
-    void SleepMs(int64_t ms) override { fake.SleepMs(ms); }
-    void SleepUnlessSignalled(WakeSignal& signal, uint64_t seen, int64_t ms) override {
-        signal.WaitFor(seen, 1);
-        fake.SleepMs(ms);
-    }
-    FakeClock fake;
-};
-
 // A name look-up that lasts until released: a wait that a stop request does
 // not end (every wait for a server does), so that a worker is left running.
 std::atomic<bool> lookupReleased{false};
@@ -349,7 +335,7 @@ class TimeWatchTest : public EngineFixture {
 protected:
     explicit TimeWatchTest(Clock& clock = paced, FakeClock& fake = paced.fake)
         : EngineFixture(clock), fakeClock(fake) {}
-    static PacedFakeClock paced;
+    static test::PacedClock paced;
     FakeClock& fakeClock;
 
     void ClearLogs() {
@@ -385,7 +371,7 @@ protected:
         fakeClock.Advance(std::chrono::seconds(61 - seconds.count() % 60));
     }
 };
-PacedFakeClock TimeWatchTest::paced;
+test::PacedClock TimeWatchTest::paced;
 
 TEST_F(TimeWatchTest, SlowWorkerIsMarkedStoppedAndGivenUpOn) {
     struct Case {
